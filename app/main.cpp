@@ -1,0 +1,3 @@
+#include "app/game_main.hpp"
+
+int main(int argc, char** argv) { return trackshot::game_main(argc, argv); }

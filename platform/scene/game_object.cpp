@@ -1,0 +1,75 @@
+#include "platform/scene/game_object.hpp"
+
+#include "platform/app/log.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace engine {
+
+game_object::game_object(scene& owner, std::string name)
+    : scene_(&owner), name_(std::move(name)), transform_(*this) {}
+
+game_object::~game_object() = default;
+
+void game_object::set_layer(int l) { layer_ = (l >= 0 && l < 32) ? l : 0; }
+
+void game_object::set_active(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  scene_->on_active_changed(*this);
+}
+
+component& game_object::attach_component(std::unique_ptr<component> c) {
+  c->owner_ = this;
+  components_.push_back(std::move(c));
+  component& ref = *components_.back();
+  scene_->on_component_added(*this, ref);
+  return ref;
+}
+
+
+component* game_object::find_component(std::string_view type_name) const {
+  for (const auto& c : components_)
+    if (c->type_name() == type_name && !c->destroy_pending()) return c.get();
+  return nullptr;
+}
+
+std::string game_object::path() const {
+  std::string p;
+  for (const transform* t = &transform_; t; t = t->parent()) {
+    const game_object& o = t->object();
+    const auto& siblings = t->parent() ? t->parent()->children() : scene_->root_transforms();
+    int same = 0, index = 0;
+    for (const transform* s : siblings) {
+      if (s->object().name() != o.name()) continue;
+      if (s == t) index = same;
+      ++same;
+    }
+    std::string part = "/" + o.name();
+    if (same > 1) part += "[" + std::to_string(index) + "]";
+    p = part + p;
+  }
+  return p;
+}
+
+transform& component::get_transform() const { return owner_->get_transform(); }
+scene& component::scene_ref() const { return owner_->scene_ref(); }
+
+void component::set_enabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (owner_) owner_->scene_ref().on_component_enabled_changed(*this);
+}
+
+routine_id component::start_routine(routine r) {
+  if (!live_) {
+    log::warning("a routine could not start: its component '" + std::string(type_name()) +
+                 "' on '" + owner_->path() + "' is not active; activate the object first");
+    return 0;
+  }
+  return owner_->scene_ref().routines().start(*this, std::move(r));
+}
+
+void component::stop_routine(routine_id id) { owner_->scene_ref().routines().stop(id); }
+void component::stop_all_routines() { owner_->scene_ref().routines().stop_all(*this); }
+
+}  // namespace engine

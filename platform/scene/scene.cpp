@@ -1,0 +1,498 @@
+#include "platform/scene/scene.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/app/log.hpp"
+
+namespace engine {
+namespace {
+
+// Points references that aim inside a copied tree at the copy.
+class ref_remapper final : public field_visitor {
+ public:
+  explicit ref_remapper(const std::vector<std::pair<handle_target*, handle_target*>>& map)
+      : map_(map) {}
+  void visit(std::string_view, bool&) override {}
+  void visit(std::string_view, int&) override {}
+  void visit(std::string_view, float&) override {}
+  void visit(std::string_view, std::string&) override {}
+  void visit(std::string_view, vec2&) override {}
+  void visit(std::string_view, vec3&) override {}
+  void visit(std::string_view, quat&) override {}
+  void visit(std::string_view, color&) override {}
+  void visit(std::string_view, layer_mask&) override {}
+  void visit_enum(std::string_view, int&, std::span<const std::string_view>) override {}
+  void visit_ref(std::string_view, ref_base& r, const ref_type&) override {
+    handle_target* t = r.target();
+    if (!t) return;
+    for (const auto& [from, to] : map_)
+      if (from == t) {
+        r.assign_target(to);
+        return;
+      }
+  }
+  void visit_list(std::string_view, list_access& l) override {
+    for (std::size_t i = 0; i < l.size(); ++i) l.visit_element(*this, i);
+  }
+  void visit_record(std::string_view, record_access& r) override { r.visit_fields(*this); }
+
+ private:
+  const std::vector<std::pair<handle_target*, handle_target*>>& map_;
+};
+
+}  // namespace
+
+scene::scene(scene_services services, std::uint64_t seed)
+    : services_(services), routines_(clock_), tweens_(clock_), random_(seed) {
+  snapshot_.reserve(1024);
+  sorted_scratch_.reserve(1024);
+  order_scratch_.reserve(1024);
+  destroys_.reserve(64);
+}
+
+scene::~scene() {
+  tearing_down_ = true;
+  // Disable and destroy every component while the systems still exist, then free.
+  for (transform* r : std::vector<transform*>(roots_)) propagate(r->object(), false);
+  for (auto& o : owned_)
+    for (auto& c : o->components_)
+      if (c->created_) dispatch([&] { c->on_destroyed(); });
+  tweens_.clear();
+  roots_.clear();
+  owned_.clear();
+  systems_.clear();
+}
+
+game_object& scene::adopt(std::unique_ptr<game_object> obj, game_object* parent) {
+  game_object& ref = *obj;
+  ref.owned_index_ = owned_.size();
+  owned_.push_back(std::move(obj));
+  if (parent) {
+    ref.transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&ref.transform_);
+    ref.template_storage_ = parent->template_storage_;
+  } else {
+    roots_.push_back(&ref.transform_);
+  }
+  snapshot_dirty_ = true;
+  return ref;
+}
+
+game_object& scene::create_object(std::string name, game_object* parent) {
+  game_object& o = adopt(std::make_unique<game_object>(*this, std::move(name)), parent);
+  if (started_ && !o.template_storage_) {
+    const bool parent_active = parent ? parent->active_in_hierarchy_ : true;
+    if (parent_active) propagate(o, true);
+  }
+  return o;
+}
+
+void scene::make_template(game_object& obj) {
+  if (obj.template_storage_) return;
+  if (obj.active_in_hierarchy_) propagate(obj, false);
+  reparent(obj, nullptr);
+  std::erase(roots_, &obj.transform_);
+  for (std::vector<game_object*> stack{&obj}; !stack.empty();) {
+    game_object* o = stack.back();
+    stack.pop_back();
+    o->template_storage_ = true;
+    for (transform* c : o->transform_.children_) stack.push_back(&c->object());
+  }
+  snapshot_dirty_ = true;
+}
+
+void scene::on_component_added(game_object& obj, component& c) {
+  snapshot_dirty_ = true;
+  if (started_ && obj.active_in_hierarchy_) go_live(c);
+}
+
+void scene::on_active_changed(game_object& obj) {
+  if (!started_ || obj.template_storage_) return;
+  const transform* p = obj.transform_.parent_;
+  const bool parent_active = p ? p->object().active_in_hierarchy_ : true;
+  propagate(obj, parent_active && obj.active_self_);
+}
+
+void scene::on_component_enabled_changed(component& c) {
+  if (!started_ || !c.owner_->active_in_hierarchy_) return;
+  if (c.enabled_) {
+    go_live(c);
+  } else {
+    go_dead(c);
+  }
+}
+
+void scene::go_live(component& c) {
+  if (!c.created_) {
+    c.created_ = true;
+    dispatch([&] { c.on_created(); });
+  }
+  // created may have deactivated the object or disabled the component.
+  if (c.live_ || !c.enabled_ || !c.owner_->active_in_hierarchy_ || c.destroy_pending_) return;
+  c.live_ = true;
+  c.live_since_ = clock_.frame();
+  dispatch([&] { c.on_enabled(); });
+}
+
+void scene::go_dead(component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  routines_.stop_all(c);
+  dispatch([&] { c.on_disabled(); });
+}
+
+void scene::propagate(game_object& obj, bool active) {
+  if (obj.active_in_hierarchy_ == active) return;
+  obj.active_in_hierarchy_ = active;
+  // Index loops: callbacks may add components or children as they run.
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+    if (obj.active_in_hierarchy_ != active) return;  // a callback flipped it back
+    component& c = *obj.components_[i];
+    if (active) {
+      go_live(c);
+    } else {
+      go_dead(c);
+    }
+  }
+  for (std::size_t i = 0; i < obj.transform_.children_.size(); ++i) {
+    if (obj.active_in_hierarchy_ != active) return;
+    game_object& child = obj.transform_.children_[i]->object();
+    propagate(child, active && child.active_self_);
+  }
+}
+
+void scene::start() {
+  if (started_) return;
+  started_ = true;
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    game_object& o = roots_[i]->object();
+    if (o.active_self_) propagate(o, true);
+  }
+}
+
+void scene::reparent(game_object& obj, game_object* new_parent) {
+  transform& t = obj.transform_;
+  if (t.parent_) {
+    std::erase(t.parent_->children_, &t);
+  } else {
+    std::erase(roots_, &t);
+  }
+  t.parent_ = new_parent ? &new_parent->transform_ : nullptr;
+  if (new_parent) {
+    new_parent->transform_.children_.push_back(&t);
+  } else if (!obj.template_storage_) {
+    roots_.push_back(&t);
+  }
+  snapshot_dirty_ = true;
+  if (started_ && !obj.template_storage_) {
+    const bool parent_active = new_parent ? new_parent->active_in_hierarchy_ : true;
+    propagate(obj, parent_active && obj.active_self_);
+  }
+}
+
+void scene::move_sibling(transform& t, int index) {
+  auto& list = t.parent_ ? t.parent_->children_ : roots_;
+  std::erase(list, &t);
+  index = std::clamp(index, 0, int(list.size()));
+  list.insert(list.begin() + index, &t);
+  snapshot_dirty_ = true;
+}
+
+game_object& scene::copy_tree(const game_object& src, game_object* parent,
+                              std::vector<std::pair<handle_target*, handle_target*>>& map) {
+  auto fresh = std::make_unique<game_object>(*this, src.name_);
+  game_object& o = *fresh;
+  o.tag_ = src.tag_;
+  o.layer_ = src.layer_;
+  o.active_self_ = src.active_self_;
+  o.transform_.local_pos_ = src.transform_.local_pos_;
+  o.transform_.local_rot_ = src.transform_.local_rot_;
+  o.transform_.local_scale_ = src.transform_.local_scale_;
+  adopt(std::move(fresh), parent);
+  o.template_storage_ = false;
+  map.emplace_back(const_cast<game_object*>(&src), &o);
+  map.emplace_back(const_cast<transform*>(&src.transform_), &o.transform_);
+  for (const auto& c : src.components_) {
+    auto copy = c->clone();
+    copy->owner_ = &o;
+    copy->live_ = copy->created_ = copy->first_frame_done_ = copy->destroy_pending_ = false;
+    map.emplace_back(c.get(), copy.get());
+    o.components_.push_back(std::move(copy));
+  }
+  for (const transform* child : src.transform_.children_) copy_tree(child->object(), &o, map);
+  return o;
+}
+
+game_object& scene::instantiate(const game_object& original, transform* parent) {
+  std::vector<std::pair<handle_target*, handle_target*>> map;
+  game_object& copy = copy_tree(original, nullptr, map);
+  ref_remapper remap(map);
+  for (std::size_t i = 1; i < map.size(); ++i) {
+    auto* c = dynamic_cast<component*>(map[i].second);
+    if (c) c->fields(remap);
+  }
+  std::erase(roots_, &copy.transform_);
+  copy.transform_.parent_ = nullptr;
+  if (parent) {
+    copy.transform_.parent_ = parent;
+    parent->children_.push_back(&copy.transform_);
+  } else {
+    roots_.push_back(&copy.transform_);
+  }
+  copy.transform_.mark_moved();
+  if (started_) {
+    const bool parent_active = parent ? parent->object().active_in_hierarchy_ : true;
+    propagate(copy, parent_active && copy.active_self_);
+  }
+  return copy;
+}
+
+game_object& scene::instantiate(const game_object& original, vec3 position, quat rotation,
+                                transform* parent) {
+  // The pose is set before created runs, so created sees where the copy stands.
+  const bool was_started = started_;
+  started_ = false;
+  game_object& copy = instantiate(original, parent);
+  started_ = was_started;
+  copy.transform_.set_position(position);
+  copy.transform_.set_rotation(rotation);
+  if (started_) {
+    const bool parent_active = parent ? parent->object().active_in_hierarchy_ : true;
+    propagate(copy, parent_active && copy.active_self_);
+  }
+  return copy;
+}
+
+void scene::destroy(game_object& obj, float delay) {
+  if (!started_ || obj.template_storage_) {
+    destroy_immediate(obj);
+    return;
+  }
+  if (delay <= 0) obj.destroy_pending_ = true;
+  destroys_.push_back({Ref<game_object>(obj), {}, clock_.time() + std::max(0.0f, delay)});
+}
+
+void scene::destroy(component& c) {
+  c.destroy_pending_ = true;
+  destroys_.push_back({{}, Ref<component>(c), clock_.time()});
+}
+
+void scene::destroy_immediate(game_object& obj) {
+  destroy_tree(obj);
+  release(obj);
+}
+
+void scene::destroy_tree(game_object& obj) {
+  if (obj.active_in_hierarchy_) propagate(obj, false);
+  std::vector<game_object*> order;
+  for (std::vector<game_object*> stack{&obj}; !stack.empty();) {
+    game_object* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    for (transform* c : o->transform_.children_) stack.push_back(&c->object());
+  }
+  for (game_object* o : order) {
+    o->destroy_pending_ = true;
+    tweens_.kill_all(*o);
+    for (auto& c : o->components_)
+      if (c->created_) dispatch([&] { c->on_destroyed(); });
+  }
+}
+
+void scene::release(game_object& obj) {
+  // Detach, then free children before the parent.
+  transform& t = obj.transform_;
+  if (t.parent_) {
+    std::erase(t.parent_->children_, &t);
+  } else {
+    std::erase(roots_, &t);
+  }
+  t.parent_ = nullptr;
+  while (!t.children_.empty()) release(t.children_.back()->object());
+  const std::size_t i = obj.owned_index_;
+  std::unique_ptr<game_object> dead = std::move(owned_[i]);
+  if (i + 1 != owned_.size()) {
+    owned_[i] = std::move(owned_.back());
+    owned_[i]->owned_index_ = i;
+  }
+  owned_.pop_back();
+  snapshot_dirty_ = true;
+}
+
+void scene::process_destroys() {
+  if (destroys_.empty()) return;
+  const double now = clock_.time();
+  // Entries due now are taken out first: destroyed callbacks may schedule new ones.
+  for (std::size_t i = 0; i < destroys_.size();) {
+    pending_destroy& d = destroys_[i];
+    if (d.due > now + game_clock::epsilon) {
+      ++i;
+      continue;
+    }
+    pending_destroy due = d;
+    destroys_.erase(destroys_.begin() + std::ptrdiff_t(i));
+    if (game_object* o = due.object.get()) {
+      destroy_tree(*o);
+      release(*o);
+    } else if (component* c = due.comp.get()) {
+      game_object& owner = *c->owner_;
+      go_dead(*c);
+      if (c->created_) dispatch([&] { c->on_destroyed(); });
+      std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
+      snapshot_dirty_ = true;
+    }
+  }
+}
+
+void scene::rebuild_snapshot() {
+  snapshot_.clear();
+  order_scratch_.clear();
+  for_each_object([&](game_object& o) {
+    for (const auto& c : o.components_) snapshot_.push_back(c.get());
+  });
+  bool ordered = true;
+  for (std::size_t i = 0; i < snapshot_.size(); ++i) {
+    order_scratch_.emplace_back(snapshot_[i]->execution_order(), i);
+    if (order_scratch_.back().first != 0) ordered = false;
+  }
+  if (!ordered) {
+    // Pairs of (order, scene index) sort to execution order with scene order kept within it.
+    std::sort(order_scratch_.begin(), order_scratch_.end());
+    sorted_scratch_.clear();
+    for (const auto& [order, index] : order_scratch_) sorted_scratch_.push_back(snapshot_[index]);
+    snapshot_.swap(sorted_scratch_);
+  }
+  snapshot_dirty_ = false;
+}
+
+bool scene::runs_now(const component& c) const {
+  return c.live_ && !c.destroy_pending_ && !c.owner_->destroy_pending_ &&
+         c.live_since_ < clock_.frame();
+}
+
+template <class F>
+void scene::for_live(F&& f) {
+  for (std::size_t i = 0; i < snapshot_.size(); ++i) {
+    component& c = *snapshot_[i];
+    if (runs_now(c)) dispatch([&] { f(c); });
+  }
+}
+
+void scene::run_first_frames() {
+  for_live([](component& c) {
+    if (c.first_frame_done_) return;
+    c.first_frame_done_ = true;
+    c.on_first_frame();
+  });
+}
+
+void scene::run_physics_steps(int steps) {
+  for (int s = 0; s < steps; ++s) {
+    clock_.set_in_physics_step(true);
+    for_live([](component& c) {
+      if (c.first_frame_done_) c.on_physics_step();
+    });
+    for (auto& sys : systems_) sys.sys->physics_step(*this, clock_.fixed_delta());
+    clock_.set_in_physics_step(false);
+  }
+}
+
+void scene::run_frame(float real_delta) {
+  if (!started_) start();
+  const int steps = clock_.begin_frame(real_delta);
+  if (snapshot_dirty_) rebuild_snapshot();
+  for (auto& sys : systems_) sys.sys->frame_begin(*this);
+  run_first_frames();
+  run_physics_steps(steps);
+  for_live([](component& c) {
+    if (c.first_frame_done_) c.on_frame();
+  });
+  routines_.resume_due();
+  tweens_.update();
+  for_live([](component& c) {
+    if (c.first_frame_done_) c.on_late_frame();
+  });
+  process_destroys();
+  for (auto& sys : systems_) sys.sys->frame_end(*this);
+  for (auto& sys : systems_) sys.sys->render(*this);
+}
+
+std::vector<game_object*> scene::find_with_tag(std::string_view tag) const {
+  std::vector<game_object*> out;
+  for_each_object([&](game_object& o) {
+    if (o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+game_object* scene::find_first_with_tag(std::string_view tag) const {
+  game_object* found = nullptr;
+  for_each_object([&](game_object& o) {
+    if (!found && o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) found = &o;
+  });
+  return found;
+}
+
+int scene::count_with_tag(std::string_view tag) const {
+  int n = 0;
+  for_each_object([&](game_object& o) {
+    if (o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) ++n;
+  });
+  return n;
+}
+
+game_object* scene::find_by_id(std::string_view id) const {
+  for (const auto& o : owned_)
+    if (o->id_ == id) return o.get();
+  return nullptr;
+}
+
+namespace {
+// Splits "Name[2]" into the name and the index among equal siblings (0 when absent).
+std::pair<std::string_view, int> split_index(std::string_view part) {
+  if (part.size() > 2 && part.back() == ']') {
+    const auto open = part.rfind('[');
+    if (open != std::string_view::npos) {
+      int n = 0;
+      for (char ch : part.substr(open + 1, part.size() - open - 2)) {
+        if (ch < '0' || ch > '9') return {part, 0};
+        n = n * 10 + (ch - '0');
+      }
+      return {part.substr(0, open), n};
+    }
+  }
+  return {part, 0};
+}
+}  // namespace
+
+game_object* scene::find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (path.front() == '#') return find_by_id(path.substr(1));
+  if (path.front() == '/') path.remove_prefix(1);
+  const std::vector<transform*>* level = &roots_;
+  game_object* found = nullptr;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    auto [name, index] = split_index(path.substr(0, slash));
+    found = nullptr;
+    int seen = 0;
+    for (transform* t : *level) {
+      if (t->object().name_ != name) continue;
+      if (seen++ == index) {
+        found = &t->object();
+        break;
+      }
+    }
+    if (!found) return nullptr;
+    level = &found->transform_.children_;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return found;
+}
+
+void scene::report_callback_error(const std::exception& e) {
+  log::error(std::string("a callback ended on an error: ") + e.what());
+}
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#pragma once
+// A scene: a forest of objects, the frame loop that calls their components in a fixed order,
+// and the per-scene clock, routines, tweens, random source and subsystems.
+//
+// Frame order: input -> physics steps (physics_step callbacks, simulation, contacts) ->
+// frame callbacks -> due routines -> tweens -> late_frame -> deferred destroys -> render.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/math/random_source.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/scene_system.hpp"
+#include "platform/scene/services.hpp"
+#include "platform/time/game_clock.hpp"
+#include "platform/time/routine_scheduler.hpp"
+#include "platform/time/tween_engine.hpp"
+
+namespace engine {
+
+class scene {
+ public:
+  explicit scene(scene_services services = {}, std::uint64_t seed = 1);
+  ~scene();
+  scene(const scene&) = delete;
+  scene& operator=(const scene&) = delete;
+
+  // Objects start active; under an active parent in a started scene their components run at once.
+  game_object& create_object(std::string name, game_object* parent = nullptr);
+  // Moves an object (and its subtree) out of the scene into template storage.
+  void make_template(game_object& obj);
+  // Copies an object tree (template or live) with its components; references inside the copied
+  // tree are remapped to the copy. The copy runs created/enabled at once if it lands active.
+  game_object& instantiate(const game_object& original, vec3 position, quat rotation,
+                           transform* parent = nullptr);
+  game_object& instantiate(const game_object& original, transform* parent = nullptr);
+  // Deferred to the end of the frame (or after delay seconds of game time).
+  void destroy(game_object& obj, float delay = 0);
+  void destroy(component& c);
+  // Removes at once; only for tools and teardown, never from inside a callback.
+  void destroy_immediate(game_object& obj);
+
+  // Ends loading: runs created and enabled for every active object, in scene order.
+  void start();
+  [[nodiscard]] bool started() const { return started_; }
+  void run_frame(float real_delta);
+
+  [[nodiscard]] std::vector<game_object*> find_with_tag(std::string_view tag) const;
+  [[nodiscard]] game_object* find_first_with_tag(std::string_view tag) const;
+  [[nodiscard]] int count_with_tag(std::string_view tag) const;
+  // "/A/B/C" with "[n]" among equal sibling names, or "#id".
+  [[nodiscard]] game_object* find(std::string_view path) const;
+  [[nodiscard]] game_object* find_by_id(std::string_view id) const;
+  template <class T>
+  [[nodiscard]] std::vector<Ref<T>> find_components(bool include_inactive = false) const {
+    std::vector<Ref<T>> out;
+    for_each_object([&](game_object& o) {
+      if (include_inactive || o.active_in_hierarchy())
+        for (const auto& c : o.components())
+          if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending()) out.emplace_back(t);
+    });
+    return out;
+  }
+  template <class T>
+  [[nodiscard]] Ref<T> find_component() const {
+    auto all = find_components<T>();
+    return all.empty() ? Ref<T>() : all.front();
+  }
+  // Depth first over the live scene (not templates), in scene order.
+  template <class F>
+  void for_each_object(F&& f) const {
+    for (transform* r : roots_) walk(*r, f);
+  }
+  [[nodiscard]] const std::vector<transform*>& root_transforms() const { return roots_; }
+  [[nodiscard]] std::size_t object_count() const { return owned_.size(); }
+
+  template <class T>
+  T& add_system(std::unique_ptr<T> s) {
+    T& ref = *s;
+    systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+    return ref;
+  }
+  template <class T>
+  [[nodiscard]] T* system() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.sys.get())) return t;
+    return nullptr;
+  }
+
+  [[nodiscard]] game_clock& clock() { return clock_; }
+  [[nodiscard]] const game_clock& clock() const { return clock_; }
+  [[nodiscard]] routine_scheduler& routines() { return routines_; }
+  [[nodiscard]] tween_engine& tweens() { return tweens_; }
+  [[nodiscard]] random_source& random() { return random_; }
+  [[nodiscard]] const scene_services& services() const { return services_; }
+  [[nodiscard]] scene_services& services() { return services_; }
+
+  // Asks the app to rebuild the scene from its file after this frame.
+  void request_reload() { reload_requested_ = true; }
+  [[nodiscard]] bool reload_requested() const { return reload_requested_; }
+  [[nodiscard]] const std::string& source_file() const { return source_file_; }
+  void set_source_file(std::string f) { source_file_ = std::move(f); }
+
+  // Runs one callback; a missing reference ends it quietly (counted for developers).
+  template <class F>
+  void dispatch(F&& f) {
+    try {
+      f();
+    } catch (const missing_reference& e) {
+      missing_references::record(e.what());
+    } catch (const std::exception& e) {
+      report_callback_error(e);
+    }
+  }
+
+  // Internal: called by game_object, component and transform.
+  void on_component_added(game_object& obj, component& c);
+  void on_active_changed(game_object& obj);
+  void on_component_enabled_changed(component& c);
+  void reparent(game_object& obj, game_object* new_parent);
+  void move_sibling(transform& t, int index);
+
+ private:
+  struct system_entry {
+    std::type_index type;
+    std::unique_ptr<scene_system> sys;
+  };
+  struct pending_destroy {
+    Ref<game_object> object;
+    Ref<component> comp;
+    double due;
+  };
+
+  template <class F>
+  static void walk(transform& t, F& f) {
+    f(t.object());
+    for (std::size_t i = 0; i < t.children().size(); ++i) walk(*t.children()[i], f);
+  }
+  game_object& adopt(std::unique_ptr<game_object> obj, game_object* parent);
+  void propagate(game_object& obj, bool active);
+  void go_live(component& c);
+  void go_dead(component& c);
+  void rebuild_snapshot();
+  void run_first_frames();
+  void run_physics_steps(int steps);
+  template <class F>
+  void for_live(F&& f);
+  void process_destroys();
+  void destroy_tree(game_object& obj);
+  void release(game_object& obj);
+  [[nodiscard]] bool runs_now(const component& c) const;
+  void report_callback_error(const std::exception& e);
+  game_object& copy_tree(const game_object& src, game_object* parent,
+                         std::vector<std::pair<handle_target*, handle_target*>>& map);
+
+  scene_services services_;
+  game_clock clock_;
+  routine_scheduler routines_;
+  tween_engine tweens_;
+  random_source random_;
+  std::vector<std::unique_ptr<game_object>> owned_;
+  std::vector<transform*> roots_;
+  std::vector<component*> snapshot_;
+  std::vector<std::pair<int, std::size_t>> order_scratch_;
+  std::vector<component*> sorted_scratch_;
+  std::vector<pending_destroy> destroys_;
+  std::vector<system_entry> systems_;
+  std::string source_file_;
+  bool snapshot_dirty_ = true;
+  bool started_ = false;
+  bool reload_requested_ = false;
+  bool tearing_down_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Services that outlive a scene load; the app owns them and hands them to every scene.
+
+namespace engine {
+
+class key_store;
+class analytics_service;
+class input_state;
+class audio_output;
+class ad_services;
+
+struct scene_services {
+  key_store* keys = nullptr;
+  analytics_service* analytics = nullptr;
+  input_state* input = nullptr;
+  audio_output* audio = nullptr;
+  ad_services* ads = nullptr;
+};
+
+}  // namespace engine

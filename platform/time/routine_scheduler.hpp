@@ -1,0 +1,54 @@
+#pragma once
+// Runs the routines of one scene: resumes those that are due, once per frame, in start order.
+
+#include <vector>
+
+#include "platform/time/routine.hpp"
+
+namespace engine {
+
+class component;
+class game_clock;
+
+class routine_scheduler {
+ public:
+  explicit routine_scheduler(const game_clock& clock) : clock_(clock) {
+    entries_.reserve(256);
+    executing_.reserve(16);
+  }
+  ~routine_scheduler();
+  routine_scheduler(const routine_scheduler&) = delete;
+  routine_scheduler& operator=(const routine_scheduler&) = delete;
+
+  // Runs the routine up to its first wait; returns 0 if it ended there.
+  routine_id start(component& owner, routine r);
+  void stop(routine_id id);
+  void stop_all(const component& owner);
+  // Resumes every routine whose wait is over; routines started meanwhile wait for the next frame.
+  void resume_due();
+  [[nodiscard]] std::size_t running() const;
+  [[nodiscard]] bool is_running(routine_id id) const;
+  [[nodiscard]] const game_clock& clock() const { return clock_; }
+
+ private:
+  struct entry {
+    routine_id id;
+    component* owner;
+    routine::handle_type handle;
+    bool finished;
+  };
+  void step(std::size_t index);
+  void finish(entry& e);
+  [[nodiscard]] bool is_executing(routine_id id) const;
+  void compact();
+
+  const game_clock& clock_;
+  std::vector<entry> entries_;
+  routine_id next_id_ = 1;
+  // Routines being resumed right now (one may start another); they must not be destroyed
+  // under themselves.
+  std::vector<routine_id> executing_;
+  bool needs_compact_ = false;
+};
+
+}  // namespace engine
