@@ -199,7 +199,9 @@ void tween_engine::update() {
     }
     if (!t.started) capture_start(t);
     t.elapsed += dt;
-    const float u = t.duration > 0 ? std::min(1.0f, t.elapsed / t.duration) : 1.0f;
+    // Float frame deltas add up short of round sums: within the clock epsilon counts as done.
+    const bool finished = t.elapsed + float(game_clock::epsilon) >= t.duration;
+    const float u = finished ? 1.0f : t.elapsed / t.duration;
     apply(t, u >= 1.0f ? 1.0f : apply_ease(t.e, u));
     if (u >= 1.0f) {
       tweens_[i].killed = true;
