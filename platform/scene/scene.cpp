@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/app/log.hpp"
+#include "platform/services/null_analytics.hpp"
+#include "platform/store/key_store.hpp"
 
 namespace engine {
 namespace {
@@ -489,6 +491,18 @@ game_object* scene::find(std::string_view path) const {
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
   return found;
+}
+
+key_store& scene::keys() {
+  if (services_.keys) return *services_.keys;
+  if (!own_keys_) own_keys_ = std::make_unique<key_store>(key_store::in_memory());
+  return *own_keys_;
+}
+
+analytics_service& scene::analytics() {
+  if (services_.analytics) return *services_.analytics;
+  if (!own_analytics_) own_analytics_ = std::make_unique<null_analytics>();
+  return *own_analytics_;
 }
 
 void scene::report_callback_error(const std::exception& e) {

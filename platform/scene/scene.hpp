@@ -95,6 +95,10 @@ class scene {
   [[nodiscard]] routine_scheduler& routines() { return routines_; }
   [[nodiscard]] tween_engine& tweens() { return tweens_; }
   [[nodiscard]] random_source& random() { return random_; }
+  // The app's key store and analytics; a scene built without them (a test fixture) gets an
+  // in-memory store and a recording analytics hook of its own.
+  [[nodiscard]] key_store& keys();
+  [[nodiscard]] analytics_service& analytics();
   [[nodiscard]] const scene_services& services() const { return services_; }
   [[nodiscard]] scene_services& services() { return services_; }
 
@@ -169,6 +173,8 @@ class scene {
   std::vector<pending_destroy> destroys_;
   std::vector<system_entry> systems_;
   std::string source_file_;
+  std::unique_ptr<key_store> own_keys_;
+  std::unique_ptr<analytics_service> own_analytics_;
   bool snapshot_dirty_ = true;
   bool started_ = false;
   bool reload_requested_ = false;

@@ -238,7 +238,8 @@ struct loaded_file {
 file_state read_whole_file(const fs::path& path, std::string& text, std::string& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return file_state::absent;
+    // A folder that is not there (or is a file) holds no keys; writing will say what is wrong.
+    if (errno == ENOENT || errno == ENOTDIR) return file_state::absent;
     error = "cannot open: " + errno_text(errno);
     return file_state::bad;
   }
@@ -289,7 +290,8 @@ std::string utc_stamp() {
 std::optional<fs::path> keep_aside(const fs::path& path, std::string& error) {
   const std::string base = path.string() + ".corrupt-" + utc_stamp();
   fs::path aside = base;
-  for (int n = 1; fs::symlink_status(aside).type() != fs::file_type::not_found; ++n) {
+  std::error_code ec;
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
     aside = base + "-" + std::to_string(n);
   }
   if (::rename(path.c_str(), aside.c_str()) != 0) {
@@ -359,7 +361,7 @@ bool write_atomically(const fs::path& folder, const fs::path& target, std::strin
     return fail(step);
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
+    err = errno;
     ::unlink(temp.c_str());
     errno = err;
     return fail("renaming the temp file");
@@ -540,7 +542,8 @@ bool key_store::keep_aside_pending(std::string& error) {
   while (!pending_aside_.empty()) {
     const fs::path path = pending_aside_.back();
     std::string why;
-    if (!keep_aside(path, why) && fs::symlink_status(path).type() != fs::file_type::not_found) {
+    std::error_code ec;
+    if (!keep_aside(path, why) && fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
       error =
           "not writing: the unreadable " + path.string() + " could not be kept aside (" + why + ")";
       return false;

@@ -339,13 +339,16 @@ TEST_F(KeyStoreTest, WriteFailureIsReportedLoggedOnceAndRetried) {
   EXPECT_EQ(key_store::open(folder).get_int("Level"), 6);
 }
 
-TEST_F(KeyStoreTest, AutoflushFailureIsKeptInLastError) {
-  const fs::path folder = dir() / "data";
-  key_store store = key_store::open(folder);
-  store.set_autoflush(true);
+TEST_F(KeyStoreTest, FolderThatIsAFileLoadsEmptyAndFailsToWrite) {
   write_raw("data", "");
+  std::string warning = "not set";
+  key_store store = key_store::open(dir() / "data", &warning);
+  EXPECT_EQ(warning, "");
+  store.set_autoflush(true);
   store.set_int("Cash", 1);
-  EXPECT_NE(store.last_error().find("cannot"), std::string::npos);
+  EXPECT_NE(store.last_error().find("cannot create the folder " + (dir() / "data").string()),
+            std::string::npos)
+      << store.last_error();
   EXPECT_TRUE(store.dirty());
 }
 
