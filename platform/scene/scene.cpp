@@ -395,7 +395,7 @@ void scene::run_physics_steps(int steps) {
     for_live([](component& c) {
       if (c.first_frame_done_) c.on_physics_step();
     });
-    for (auto& sys : systems_) sys.sys->physics_step(*this, clock_.fixed_delta());
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->physics_step(*this, clock_.fixed_delta());
     clock_.set_in_physics_step(false);
   }
 }
@@ -404,7 +404,8 @@ void scene::run_frame(float real_delta) {
   if (!started_) start();
   const int steps = clock_.begin_frame(real_delta);
   if (snapshot_dirty_) rebuild_snapshot();
-  for (auto& sys : systems_) sys.sys->frame_begin(*this);
+  // Index loops: a system may be added while another runs (the first canvas shown).
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->frame_begin(*this);
   run_first_frames();
   run_physics_steps(steps);
   for_live([](component& c) {
@@ -416,8 +417,8 @@ void scene::run_frame(float real_delta) {
     if (c.first_frame_done_) c.on_late_frame();
   });
   process_destroys();
-  for (auto& sys : systems_) sys.sys->frame_end(*this);
-  for (auto& sys : systems_) sys.sys->render(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->frame_end(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->render(*this);
 }
 
 std::vector<game_object*> scene::find_with_tag(std::string_view tag) const {

@@ -1,0 +1,271 @@
+#include "platform/ui/ui_system.hpp"
+
+#include <algorithm>
+
+#include "platform/input/input_state.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/slider.hpp"
+
+namespace engine {
+
+namespace {
+
+const component_registry* g_registry = nullptr;
+
+template <class F>
+void walk(transform& t, F& f) {
+  f(t.object());
+  for (std::size_t i = 0; i < t.children().size(); ++i) walk(*t.children()[i], f);
+}
+
+template <class F>
+void walk_active(transform& t, F& f) {
+  if (!t.object().active_in_hierarchy()) return;
+  f(t.object());
+  for (std::size_t i = 0; i < t.children().size(); ++i) walk_active(*t.children()[i], f);
+}
+
+bool has_listener(const game_object& o) {
+  for (const auto& c : o.components())
+    if (c->is_active_and_enabled() && dynamic_cast<pointer_listener*>(c.get())) return true;
+  return false;
+}
+
+bool drag_starts_at_once(const game_object& o) {
+  for (const auto& c : o.components())
+    if (auto* l = dynamic_cast<pointer_listener*>(c.get()); l && c->is_active_and_enabled() && !l->uses_drag_threshold())
+      return true;
+  return false;
+}
+
+}  // namespace
+
+ui_system& ui_system::of(scene& s) {
+  if (auto* u = s.system<ui_system>()) return *u;
+  // The scene's input must be read before the UI looks at it, so it is added first.
+  (void)input_state::of(s);
+  return s.add_system(std::make_unique<ui_system>());
+}
+
+void ui_system::set_registry(const component_registry* registry) { g_registry = registry; }
+const component_registry* ui_system::registry() { return g_registry; }
+
+void ui_system::frame_begin(scene& s) {
+  const input_state& in = input_state::of(s);
+  layout(s, in.screen_size());
+  handle_touches(s, in);
+  if (input_field* f = focused_field(); f && f->is_active_and_enabled()) {
+    s.dispatch([&] { f->read_keyboard(in); });
+  }
+}
+
+void ui_system::layout(scene& s, vec2 screen) {
+  screen_size_ = screen;
+  auto place = [&](game_object& o) {
+    for (const auto& c : o.components()) {
+      if (auto* sl = dynamic_cast<slider*>(c.get())) sl->update_visuals();
+      if (auto* f = dynamic_cast<input_field*>(c.get())) f->update_display();
+    }
+    if (auto r = o.get_component<rect_layout>()) r->apply_layout();
+  };
+  for (canvas* c : known_canvases(s)) {
+    if (!c->is_root()) continue;
+    c->fit_to_screen(screen);
+    walk(c->get_transform(), place);
+  }
+}
+
+void ui_system::add_canvas(canvas& c) {
+  std::erase_if(canvases_, [](const Ref<canvas>& r) { return !r; });
+  for (const auto& r : canvases_)
+    if (r.get() == &c) return;
+  canvases_.emplace_back(c);
+}
+
+void ui_system::remove_canvas(canvas& c) {
+  std::erase_if(canvases_, [&](const Ref<canvas>& r) { return !r || r.get() == &c; });
+}
+
+// The created canvases when the scene has a UI system; a scene without one (drawn before its
+// first frame) is searched.
+std::vector<canvas*> ui_system::known_canvases(scene& s) {
+  std::vector<canvas*> out;
+  if (auto* u = s.system<ui_system>()) {
+    for (const auto& r : u->canvases_)
+      if (canvas* c = r.get(); c && !c->destroy_pending()) out.push_back(c);
+  } else {
+    for (const auto& r : s.find_components<canvas>(true)) out.push_back(r.get());
+  }
+  return out;
+}
+
+namespace {
+// Sibling indices from the root down: comparing them gives scene order.
+std::vector<int> scene_position(const transform& t) {
+  std::vector<int> path;
+  for (const transform* at = &t; at; at = at->parent()) path.push_back(at->sibling_index());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+}  // namespace
+
+std::vector<canvas*> ui_system::canvases_in_order(scene& s) {
+  struct entry {
+    canvas* c;
+    std::vector<int> position;
+  };
+  std::vector<entry> live;
+  for (canvas* c : known_canvases(s))
+    if (c->is_active_and_enabled() && c->is_root()) live.push_back({c, scene_position(c->get_transform())});
+  std::sort(live.begin(), live.end(), [](const entry& a, const entry& b) {
+    if (a.c->sorting_order != b.c->sorting_order) return a.c->sorting_order < b.c->sorting_order;
+    return a.position < b.position;
+  });
+  std::vector<canvas*> out;
+  out.reserve(live.size());
+  for (const entry& e : live) out.push_back(e.c);
+  return out;
+}
+
+game_object* ui_system::raycast(scene& s, vec2 p) const {
+  game_object* hit = nullptr;
+  auto test = [&](game_object& o) {
+    auto r = o.get_component<rect_layout>();
+    if (!r) return;
+    for (const auto& c : o.components()) {
+      auto* g = dynamic_cast<graphic*>(c.get());
+      if (g && g->is_active_and_enabled() && g->raycast_target() && r->contains_screen_point(p)) {
+        hit = &o;  // later in drawing order lies on top
+        return;
+      }
+    }
+  };
+  for (canvas* c : canvases_in_order(s)) walk_active(c->get_transform(), test);
+  return hit;
+}
+
+game_object* ui_system::listener_for(game_object* hit) {
+  for (transform* t = hit ? &hit->get_transform() : nullptr; t; t = t->parent())
+    if (has_listener(t->object())) return &t->object();
+  return nullptr;
+}
+
+void ui_system::deliver(scene& s, game_object& target, pointer_event_kind kind, const pointer_event& e) {
+  // Components added by a callback wait for the next event; removed ones go at frame end.
+  std::vector<component*> comps;
+  for (const auto& c : target.components()) comps.push_back(c.get());
+  for (component* c : comps) {
+    auto* l = dynamic_cast<pointer_listener*>(c);
+    if (!l || !c->is_active_and_enabled()) continue;
+    s.dispatch([&] {
+      switch (kind) {
+        case pointer_event_kind::down: l->on_pointer_down(e); break;
+        case pointer_event_kind::up: l->on_pointer_up(e); break;
+        case pointer_event_kind::begin_drag: l->on_begin_drag(e); break;
+        case pointer_event_kind::drag: l->on_drag(e); break;
+        case pointer_event_kind::end_drag: l->on_end_drag(e); break;
+        case pointer_event_kind::click: l->on_pointer_click(e); break;
+      }
+    });
+  }
+}
+
+input_field* ui_system::focused_field() const { return focused_.get(); }
+
+void ui_system::set_focused_field(input_field* f) {
+  input_field* old = focused_.get();
+  focused_ = f;
+  if (old && old != f && old->focused()) old->unfocus();
+}
+
+void ui_system::drop_focus_unless(game_object* pressed) {
+  input_field* f = focused_field();
+  if (f && (!pressed || pressed != &f->object())) f->unfocus();
+}
+
+ui_system::press* ui_system::find_press(int id) {
+  for (press& p : presses_)
+    if (p.pointer_id == id) return &p;
+  return nullptr;
+}
+
+void ui_system::handle_touches(scene& s, const input_state& in) {
+  // A press whose finger vanished without an end (input reset) is canceled.
+  for (std::size_t i = 0; i < presses_.size();) {
+    const int id = presses_[i].pointer_id;
+    const bool present = std::any_of(in.touches().begin(), in.touches().end(),
+                                     [&](const touch& t) { return t.finger_id == id; });
+    if (present) {
+      ++i;
+      continue;
+    }
+    press p = presses_[i];
+    presses_.erase(presses_.begin() + static_cast<std::ptrdiff_t>(i));
+    pointer_ended(s, p, p.last_position, true);
+  }
+  const std::vector<touch>& touches = in.touches();
+  for (const touch& t : touches) {
+    switch (t.phase) {
+      case touch_phase::began:
+        if (!find_press(t.finger_id)) pointer_began(s, t.finger_id, t.position);
+        break;
+      case touch_phase::moved:
+      case touch_phase::stationary:
+        if (press* p = find_press(t.finger_id); p && p->last_position != t.position) pointer_moved(s, *p, t.position);
+        break;
+      case touch_phase::ended:
+      case touch_phase::canceled:
+        if (press* p = find_press(t.finger_id)) {
+          if (p->last_position != t.position) pointer_moved(s, *p, t.position);
+          // pointer_moved may have run callbacks that changed the list; find it again.
+          if (press* q = find_press(t.finger_id)) {
+            press copy = *q;
+            presses_.erase(presses_.begin() + (q - presses_.data()));
+            pointer_ended(s, copy, t.position, t.phase == touch_phase::canceled);
+          }
+        }
+        break;
+    }
+  }
+}
+
+void ui_system::pointer_began(scene& s, int id, vec2 pos) {
+  game_object* target = listener_for(raycast(s, pos));
+  drop_focus_unless(target);
+  if (!target) return;
+  presses_.push_back({id, Ref<game_object>(target), pos, pos, false});
+  deliver(s, *target, pointer_event_kind::down, {id, pos, {0, 0}, pos});
+}
+
+void ui_system::pointer_moved(scene& s, press& p, vec2 pos) {
+  const pointer_event e{p.pointer_id, pos, pos - p.last_position, p.press_position};
+  p.last_position = pos;
+  game_object* target = p.target.get();
+  if (!target) return;
+  const int id = p.pointer_id;
+  if (!p.dragging) {
+    const bool far = glm::length(pos - p.press_position) >= drag_threshold;
+    if (!far && !drag_starts_at_once(*target)) return;
+    p.dragging = true;
+    deliver(s, *target, pointer_event_kind::begin_drag, e);
+  }
+  // A callback may have ended the target; the press record itself stays put until release.
+  if (find_press(id) && p.target) deliver(s, *target, pointer_event_kind::drag, e);
+}
+
+void ui_system::pointer_ended(scene& s, press& p, vec2 pos, bool canceled) {
+  game_object* target = p.target.get();
+  if (!target) return;
+  const pointer_event e{p.pointer_id, pos, pos - p.last_position, p.press_position};
+  deliver(s, *target, pointer_event_kind::up, e);
+  if (!canceled && p.target && listener_for(raycast(s, pos)) == target)
+    deliver(s, *target, pointer_event_kind::click, e);
+  if (p.dragging && p.target) deliver(s, *target, pointer_event_kind::end_drag, e);
+}
+
+}  // namespace engine
