@@ -1,7 +1,8 @@
+#include "platform/anim/animator.hpp"
 #include "platform/data/builtin_components.hpp"
 
 namespace engine {
 
-void register_anim_components(component_registry& registry) { (void)registry; }
+void register_anim_components(component_registry& registry) { registry.add<animator>(); }
 
 }  // namespace engine
