@@ -1,7 +1,16 @@
 #include "platform/data/builtin_components.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/mesh_filter.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/skinned_mesh_renderer.hpp"
 
 namespace engine {
 
-void register_render_components(component_registry& registry) { (void)registry; }
+void register_render_components(component_registry& registry) {
+  registry.add<camera>();
+  registry.add<mesh_filter>();
+  registry.add<mesh_renderer>();
+  registry.add<skinned_mesh_renderer>();
+}
 
 }  // namespace engine

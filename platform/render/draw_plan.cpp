@@ -1,0 +1,118 @@
+#include "platform/render/draw_plan.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/app/log.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/texture_library.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace engine {
+
+namespace {
+bool visible(const renderer& r) {
+  return r.enabled() && r.object().active_in_hierarchy() && !r.destroy_pending();
+}
+
+camera_pass& start_pass(frame_plan& out, std::size_t index, const camera& c, float aspect) {
+  if (out.passes.size() <= index) out.passes.emplace_back();
+  camera_pass& p = out.passes[index];
+  const transform& t = c.get_transform();
+  p.cam = &c;
+  p.position = t.position();
+  p.rotation = t.rotation();
+  p.field_of_view = c.field_of_view;
+  p.near = c.near;
+  p.far = c.far;
+  p.orthographic = c.orthographic;
+  p.orthographic_size = c.orthographic_size;
+  p.aspect = aspect;
+  p.clear = c.clear;
+  p.clear_color = c.clear_color;
+  p.opaque.clear();
+  p.transparent.clear();
+  return p;
+}
+
+float determinant3(const mat4& m) { return glm::determinant(glm::mat3(m)); }
+}  // namespace
+
+void frame_plan::clear() {
+  for (camera_pass& p : passes) {
+    p.opaque.clear();
+    p.transparent.clear();
+  }
+  passes.clear();
+}
+
+std::size_t frame_plan::item_count() const {
+  std::size_t n = 0;
+  for (const camera_pass& p : passes) n += p.opaque.size() + p.transparent.size();
+  return n;
+}
+
+const texture* resolve_texture(const material& m, const game_object* owner) {
+  if (m.runtime_texture) return m.runtime_texture.get();
+  if (m.texture_file.empty()) return nullptr;
+  static std::set<std::string, std::less<>> reported;
+  std::string error;
+  auto t = texture_library::shared().find(m.texture_file, &error);
+  if (!t && reported.insert(m.texture_file).second)
+    log::error((owner ? owner->path() : std::string("a material")) + ": " + error + "; drawn without it");
+  return t.get();
+}
+
+void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out) {
+  // Keep the pass vectors' storage: clear items, then reuse the slots.
+  for (camera_pass& p : out.passes) {
+    p.opaque.clear();
+    p.transparent.clear();
+  }
+  // One walk over the live objects finds the cameras and what they may show.
+  std::vector<const camera*>& cams = out.cameras_;
+  std::vector<const renderer*>& renderers = out.renderers_;
+  cams.clear();
+  renderers.clear();
+  s.for_each_object([&](game_object& o) {
+    if (!o.active_in_hierarchy()) return;
+    for (const auto& c : o.components()) {
+      if (auto* r = dynamic_cast<const renderer*>(c.get())) {
+        if (visible(*r)) renderers.push_back(r);
+      } else if (auto* cam = dynamic_cast<const camera*>(c.get())) {
+        if (cam->enabled() && !cam->destroy_pending()) cams.push_back(cam);
+      }
+    }
+  });
+  std::stable_sort(cams.begin(), cams.end(),
+                   [](const camera* a, const camera* b) { return a->depth < b->depth; });
+
+  const float aspect = screen_size.y > 0 ? screen_size.x / screen_size.y : 1.0f;
+  for (std::size_t i = 0; i < cams.size(); ++i) {
+    camera_pass& pass = start_pass(out, i, *cams[i], aspect);
+    const vec3 forward = rotate(pass.rotation, axis::forward);
+    for (const renderer* r : renderers) {
+      auto m = r->drawn_mesh();
+      if (!m || m->triangles().empty()) continue;
+      const material& mat = r->material();
+      draw_item item;
+      item.shape = m.get();
+      item.model = r->get_transform().local_to_world();
+      item.color = mat.color;
+      item.tex = resolve_texture(mat, &r->object());
+      item.view_depth = glm::dot(transform_point(item.model, m->bounds().center) - pass.position, forward);
+      item.mirrored = determinant3(item.model) < 0;
+      item.source = r;
+      (mat.transparent ? pass.transparent : pass.opaque).push_back(item);
+    }
+    std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
+                     [](const draw_item& a, const draw_item& b) { return a.view_depth < b.view_depth; });
+    std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                     [](const draw_item& a, const draw_item& b) { return a.view_depth > b.view_depth; });
+  }
+  out.passes.resize(cams.size());
+}
+
+}  // namespace engine

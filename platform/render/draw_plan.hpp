@@ -1,0 +1,83 @@
+#pragma once
+// One frame of the 3D view as plain data: for every enabled camera, in increasing depth, the
+// renderers it sees with their world matrices, opaque ones first (near to far) and then the
+// transparent ones (far to near, so blending layers them correctly). Building the plan walks
+// the scene; drawing it is the backend's job. Pointers in the plan stay valid until the scene
+// changes, so a plan is built and drawn in the same frame.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/math.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/texture.hpp"
+
+namespace engine {
+
+class scene;
+class camera;
+class renderer;
+class game_object;
+
+struct draw_item {
+  const mesh* shape = nullptr;
+  mat4 model{1};
+  engine::color color{1, 1, 1, 1};
+  const texture* tex = nullptr;
+  float view_depth = 0;       // distance along the camera's view
+  bool mirrored = false;      // negative scale: the winding turns over
+  const renderer* source = nullptr;
+};
+
+struct camera_pass {
+  const camera* cam = nullptr;
+  vec3 position{0};
+  quat rotation{1, 0, 0, 0};
+  float field_of_view = 60;
+  float near = 0.3f;
+  float far = 1000;
+  bool orthographic = false;
+  float orthographic_size = 5;
+  float aspect = 1;
+  bool clear = true;
+  engine::color clear_color{0, 0, 0, 1};
+  std::vector<draw_item> opaque;
+  std::vector<draw_item> transparent;
+};
+
+// The one light of the 3D view: a sun along `direction` (world space, pointing from the light
+// into the scene) plus an even ambient term.
+struct lighting {
+  vec3 direction{0.35f, -0.8f, 0.5f};
+  engine::color light{1, 1, 1, 1};
+  float ambient = 0.4f;
+};
+
+class frame_plan {
+ public:
+  std::vector<camera_pass> passes;
+  engine::lighting lighting;
+
+  // Keeps the storage so that a steady frame allocates little.
+  void clear();
+  [[nodiscard]] std::size_t item_count() const;
+
+ private:
+  friend void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out);
+  std::vector<const camera*> cameras_;
+  std::vector<const renderer*> renderers_;
+};
+
+// Fills `out` (cleared first) for a screen of this size in pixels. Textures named by file are
+// looked up in the shared texture library; a name that cannot be loaded is reported once in
+// the log (error level, naming the file and the renderer's object) and drawn untextured.
+void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out);
+
+// The texture a material shows: its runtime texture, else its file through the library. A
+// file that cannot be loaded is logged once, naming `owner` (the object whose material it is).
+[[nodiscard]] const texture* resolve_texture(const material& m, const game_object* owner);
+
+}  // namespace engine

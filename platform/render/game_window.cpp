@@ -1,0 +1,220 @@
+// SDL2 window backend: window, OpenGL context, events into the input module.
+#include "platform/render/game_window.hpp"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/app/log.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/render/image_file.hpp"
+#include "platform/render/window_coords.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/ui_draw.hpp"
+
+namespace engine {
+
+namespace {
+double now_seconds() {
+  using clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+// SDL's key names ("Left Shift", "F3", "Return") in the input module's lower case.
+std::string key_name(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+int mouse_button_index(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+// Copies a list's commands after those of `out`, moving their glyph ranges along.
+void append(ui_draw_list& out, const ui_draw_list& more) {
+  const auto shift = static_cast<std::uint32_t>(out.glyphs.size());
+  out.glyphs.insert(out.glyphs.end(), more.glyphs.begin(), more.glyphs.end());
+  for (ui_draw_cmd cmd : more.cmds) {
+    cmd.first_glyph += shift;
+    out.cmds.push_back(cmd);
+  }
+}
+
+touch_phase finger_phase(Uint32 type) {
+  if (type == SDL_FINGERDOWN) return touch_phase::began;
+  if (type == SDL_FINGERUP) return touch_phase::ended;
+  return touch_phase::moved;
+}
+}  // namespace
+
+struct game_window::sdl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool video_started = false;
+
+  ~sdl() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  [[nodiscard]] vec2 window_size() const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    return {static_cast<float>(ww), static_cast<float>(wh)};
+  }
+};
+
+std::unique_ptr<game_window> game_window::open(int width, int height, std::string* error,
+                                               const std::string& title) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<game_window> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (width <= 0 || height <= 0)
+    return fail("window size " + std::to_string(width) + " x " + std::to_string(height) + " is not positive");
+  auto s = std::make_unique<sdl>();
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+  s->video_started = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!s->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  s->context = SDL_GL_CreateContext(s->window);
+  if (!s->context) return fail(std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(s->window, s->context);
+  if (epoxy_gl_version() < 33)
+    return fail("OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
+                " is too old; 3.3 core is needed");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool offscreen = driver && std::string_view(driver) == "offscreen";
+  SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+
+  std::unique_ptr<game_window> w(new game_window(std::move(s)));
+  try {
+    w->renderer_ = std::make_unique<gl_renderer>();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  w->refresh_size();
+  log::info("window " + std::to_string(w->width_) + " x " + std::to_string(w->height_) + " on " +
+            (driver ? driver : "?") + ", " + w->renderer_->renderer_name());
+  return w;
+}
+
+game_window::game_window(std::unique_ptr<sdl> s) : sdl_(std::move(s)) {}
+
+game_window::~game_window() {
+  if (sdl_ && sdl_->context) SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
+  renderer_.reset();  // its GL objects go before the context
+}
+
+void game_window::refresh_size() {
+  SDL_GL_GetDrawableSize(sdl_->window, &width_, &height_);
+  if (width_ <= 0 || height_ <= 0) SDL_GetWindowSize(sdl_->window, &width_, &height_);
+}
+
+void game_window::resize(int width, int height) {
+  if (width <= 0 || height <= 0)
+    throw std::invalid_argument("window size " + std::to_string(width) + " x " + std::to_string(height) +
+                                " is not positive");
+  SDL_SetWindowSize(sdl_->window, width, height);
+  refresh_size();
+}
+
+bool game_window::poll(input_state& input) {
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refresh_size();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        break;
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const vec2 win = sdl_->window_size();
+        input.set_mouse_position(window_to_screen({float(e.motion.x), float(e.motion.y)}, win, drawable()));
+        input.add_mouse_motion(window_motion_to_screen({float(e.motion.xrel), float(e.motion.yrel)}, win, drawable()));
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const int b = mouse_button_index(e.button.button);
+        if (b < 0) break;
+        input.set_mouse_position(
+            window_to_screen({float(e.button.x), float(e.button.y)}, sdl_->window_size(), drawable()));
+        input.set_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const std::string name = key_name(e.key.keysym.sym);
+        if (name.empty()) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.sym == SDLK_F3) stats_shown_ = !stats_shown_;
+        input.set_key(name, down);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const vec2 p{e.tfinger.x * static_cast<float>(width_), (1.0f - e.tfinger.y) * static_cast<float>(height_)};
+        input.inject_touch(static_cast<int>(e.tfinger.fingerId), finger_phase(e.type), p);
+        break;
+      }
+      default: break;
+    }
+  }
+  const bool want_locked = input.cursor_locked();
+  if (want_locked != (SDL_GetRelativeMouseMode() == SDL_TRUE)) SDL_SetRelativeMouseMode(want_locked ? SDL_TRUE : SDL_FALSE);
+  input.set_screen_size(width_, height_);
+  return open;
+}
+
+void game_window::draw(scene& s) {
+  const double start = now_seconds();
+  const vec2 size{static_cast<float>(width_), static_cast<float>(height_)};
+  SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
+  build_frame_plan(s, size, plan_);
+  ui_.clear();
+  if (draw_ui_) build_ui_draw_list(s, size, ui_);
+  append(ui_, overlay_list_);
+  if (stats_shown_) stats_.append_overlay(ui_, size);
+  renderer_->draw(plan_, ui_, width_, height_);
+  renderer_->present(width_, height_);
+  SDL_GL_SwapWindow(sdl_->window);
+  const double end = now_seconds();
+  if (last_frame_ >= 0) stats_.add_frame(end - last_frame_, end - start);
+  last_frame_ = end;
+}
+
+bool game_window::read_frame(texture& out) { return renderer_->read_pixels(out); }
+
+bool game_window::screenshot(const std::string& png_path, std::string* error) {
+  texture frame;
+  if (!read_frame(frame)) {
+    if (error) *error = "no frame has been drawn yet, so '" + png_path + "' was not written";
+    return false;
+  }
+  return write_png(png_path, frame, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,471 @@
+// OpenGL backend. World space is left-handed with +z forward; OpenGL's eye space looks down -z,
+// so the view matrix mirrors z. A mirror keeps what the viewer sees, so the front faces (clockwise
+// to the viewer in the world) stay clockwise in window coordinates: glFrontFace(GL_CW).
+#include "platform/render/gl_renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/render/ui_geometry.hpp"
+
+namespace engine {
+
+namespace {
+
+const char* const mesh_vs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+  v_normal = u_normal_matrix * a_normal;
+  v_uv = a_uv;
+  gl_Position = u_view_proj * (u_model * vec4(a_pos, 1.0));
+}
+)";
+
+// A vertex without a normal (all zero) is shown unlit, in its plain colour.
+const char* const mesh_fs = R"(#version 330 core
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform sampler2D u_tex;
+uniform vec3 u_to_light;
+uniform vec3 u_light;
+uniform float u_ambient;
+out vec4 o_color;
+void main() {
+  vec4 base = u_color * texture(u_tex, v_uv);
+  vec3 lit = vec3(1.0);
+  float len = length(v_normal);
+  if (len > 1e-4) {
+    float d = max(dot(v_normal / len, u_to_light), 0.0);
+    lit = vec3(u_ambient) + u_light * d * (1.0 - u_ambient);
+  }
+  o_color = vec4(base.rgb * lit, base.a);
+}
+)";
+
+const char* const ui_vs = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const ui_fs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() { o_color = v_color * texture(u_tex, v_uv); }
+)";
+
+GLuint compile(GLenum kind, const char* source, const char* what) {
+  GLuint sh = glCreateShader(kind);
+  glShaderSource(sh, 1, &source, nullptr);
+  glCompileShader(sh);
+  GLint ok = 0;
+  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(sh, sizeof log, nullptr, log);
+    glDeleteShader(sh);
+    throw std::runtime_error(std::string("OpenGL: the ") + what + " shader does not compile: " + log);
+  }
+  return sh;
+}
+
+GLuint link(const char* vs, const char* fs, const char* what) {
+  const GLuint v = compile(GL_VERTEX_SHADER, vs, what);
+  const GLuint f = compile(GL_FRAGMENT_SHADER, fs, what);
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw std::runtime_error(std::string("OpenGL: the ") + what + " program does not link: " + log);
+  }
+  return p;
+}
+
+// GL objects die with their context: a resource made under another (or a closed) context is
+// stale, and its destructor leaves the GL names alone.
+using context_token = std::shared_ptr<int>;
+
+class gl_mesh final : public gpu_resource {
+ public:
+  explicit gl_mesh(const context_token& ctx) : ctx_(ctx) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+  }
+  ~gl_mesh() override {
+    if (ctx_.expired()) return;
+    glDeleteBuffers(1, &ebo);
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+  }
+  [[nodiscard]] bool belongs_to(const context_token& ctx) const { return ctx_.lock() == ctx; }
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei index_count = 0;
+
+ private:
+  std::weak_ptr<int> ctx_;
+};
+
+class gl_texture final : public gpu_resource {
+ public:
+  explicit gl_texture(const context_token& ctx) : ctx_(ctx) { glGenTextures(1, &name); }
+  ~gl_texture() override {
+    if (!ctx_.expired()) glDeleteTextures(1, &name);
+  }
+  [[nodiscard]] bool belongs_to(const context_token& ctx) const { return ctx_.lock() == ctx; }
+  GLuint name = 0;
+
+ private:
+  std::weak_ptr<int> ctx_;
+};
+
+struct mesh_vertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+};
+
+mat4 view_projection(const camera_pass& p) {
+  const mat4 world_to_view = glm::inverse(trs(p.position, p.rotation, vec3{1}));
+  const mat4 to_gl_eye = glm::scale(mat4{1}, vec3{1, 1, -1});
+  const float near = std::max(p.near, 1e-4f);
+  const float far = std::max(p.far, near * 1.001f);
+  mat4 proj;
+  if (p.orthographic) {
+    const float h = p.orthographic_size, w = h * p.aspect;
+    proj = glm::ortho(-w, w, -h, h, near, far);
+  } else {
+    proj = glm::perspective(p.field_of_view * deg2rad, p.aspect, near, far);
+  }
+  return proj * to_gl_eye * world_to_view;
+}
+
+}  // namespace
+
+struct gl_renderer::state {
+  context_token ctx = std::make_shared<int>(0);
+  GLuint mesh_program = 0, ui_program = 0;
+  GLint u_model = -1, u_view_proj = -1, u_normal_matrix = -1, u_color = -1, u_to_light = -1,
+        u_light = -1, u_ambient = -1, u_mesh_tex = -1;
+  GLint u_screen = -1, u_ui_tex = -1;
+  GLuint ui_vao = 0, ui_vbo = 0;
+  GLuint white = 0;
+  GLuint fbo = 0, color_rb = 0, depth_rb = 0;
+  int width = 0, height = 0;
+  bool has_frame = false;
+  ui_geometry ui;
+  std::vector<mesh_vertex> scratch;
+
+  void resize_target(int w, int h);
+  GLuint bind_texture(const texture* t, draw_counters& c);
+  const gl_mesh& bind_mesh(const mesh& m, draw_counters& c);
+  void draw_pass(const camera_pass& pass, const lighting& light, draw_counters& c);
+  void draw_items(const std::vector<draw_item>& items, draw_counters& c);
+  void draw_ui(const ui_draw_list& list, draw_counters& c);
+};
+
+gl_renderer::gl_renderer() : s_(std::make_unique<state>()) {
+  state& s = *s_;
+  s.mesh_program = link(mesh_vs, mesh_fs, "mesh");
+  s.ui_program = link(ui_vs, ui_fs, "UI");
+  s.u_model = glGetUniformLocation(s.mesh_program, "u_model");
+  s.u_view_proj = glGetUniformLocation(s.mesh_program, "u_view_proj");
+  s.u_normal_matrix = glGetUniformLocation(s.mesh_program, "u_normal_matrix");
+  s.u_color = glGetUniformLocation(s.mesh_program, "u_color");
+  s.u_to_light = glGetUniformLocation(s.mesh_program, "u_to_light");
+  s.u_light = glGetUniformLocation(s.mesh_program, "u_light");
+  s.u_ambient = glGetUniformLocation(s.mesh_program, "u_ambient");
+  s.u_mesh_tex = glGetUniformLocation(s.mesh_program, "u_tex");
+  s.u_screen = glGetUniformLocation(s.ui_program, "u_screen");
+  s.u_ui_tex = glGetUniformLocation(s.ui_program, "u_tex");
+
+  glGenVertexArrays(1, &s.ui_vao);
+  glGenBuffers(1, &s.ui_vbo);
+  glBindVertexArray(s.ui_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.ui_vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ui_vertex), reinterpret_cast<void*>(offsetof(ui_vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ui_vertex), reinterpret_cast<void*>(offsetof(ui_vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ui_vertex), reinterpret_cast<void*>(offsetof(ui_vertex, color)));
+  glBindVertexArray(0);
+
+  const unsigned char white_px[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s.white);
+  glBindTexture(GL_TEXTURE_2D, s.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white_px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGenFramebuffers(1, &s.fbo);
+  glGenRenderbuffers(1, &s.color_rb);
+  glGenRenderbuffers(1, &s.depth_rb);
+}
+
+gl_renderer::~gl_renderer() {
+  state& s = *s_;
+  glDeleteRenderbuffers(1, &s.depth_rb);
+  glDeleteRenderbuffers(1, &s.color_rb);
+  glDeleteFramebuffers(1, &s.fbo);
+  glDeleteTextures(1, &s.white);
+  glDeleteBuffers(1, &s.ui_vbo);
+  glDeleteVertexArrays(1, &s.ui_vao);
+  glDeleteProgram(s.ui_program);
+  glDeleteProgram(s.mesh_program);
+}
+
+std::string gl_renderer::renderer_name() const {
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return std::string(r ? r : "?") + " (" + (v ? v : "?") + ")";
+}
+
+void gl_renderer::state::resize_target(int w, int h) {
+  if (w == width && h == height) return;
+  glBindRenderbuffer(GL_RENDERBUFFER, color_rb);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_rb);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_rb);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE)
+    throw std::runtime_error("OpenGL: the " + std::to_string(w) + " x " + std::to_string(h) +
+                             " frame target is incomplete (status " + std::to_string(status) + ")");
+  width = w;
+  height = h;
+}
+
+GLuint gl_renderer::state::bind_texture(const texture* t, draw_counters& c) {
+  if (!t || t->width() == 0 || t->height() == 0) {
+    glBindTexture(GL_TEXTURE_2D, white);
+    return white;
+  }
+  auto* res = dynamic_cast<gl_texture*>(t->gpu.resource.get());
+  if (!res || !res->belongs_to(ctx)) {
+    t->gpu.resource = std::make_unique<gl_texture>(ctx);
+    t->gpu.uploaded_revision = 0;
+    res = static_cast<gl_texture*>(t->gpu.resource.get());
+  }
+  glBindTexture(GL_TEXTURE_2D, res->name);
+  if (t->gpu.uploaded_revision != t->revision()) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Row 0 is the bottom row both in texture and in OpenGL.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels32().data());
+    const GLint filter = t->filter == texture_filter::point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = t->wrap == texture_wrap::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    t->gpu.uploaded_revision = t->revision();
+    ++c.uploads;
+  }
+  return res->name;
+}
+
+const gl_mesh& gl_renderer::state::bind_mesh(const mesh& m, draw_counters& c) {
+  auto* res = dynamic_cast<gl_mesh*>(m.gpu.resource.get());
+  if (!res || !res->belongs_to(ctx)) {
+    m.gpu.resource = std::make_unique<gl_mesh>(ctx);
+    m.gpu.uploaded_revision = 0;
+    res = static_cast<gl_mesh*>(m.gpu.resource.get());
+  }
+  glBindVertexArray(res->vao);
+  if (m.gpu.uploaded_revision == m.revision()) return *res;
+
+  const auto& pos = m.vertices();
+  const auto& nrm = m.normals();
+  const auto& uv = m.uv();
+  scratch.resize(pos.size());
+  for (std::size_t i = 0; i < pos.size(); ++i) {
+    const vec3 n = nrm.empty() ? vec3{0} : nrm[i];
+    const vec2 t = uv.empty() ? vec2{0} : uv[i];
+    scratch[i] = {{pos[i].x, pos[i].y, pos[i].z}, {n.x, n.y, n.z}, {t.x, t.y}};
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, res->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(mesh_vertex)), scratch.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, res->ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * sizeof(std::uint32_t)),
+               m.triangles().data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(mesh_vertex), reinterpret_cast<void*>(offsetof(mesh_vertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(mesh_vertex), reinterpret_cast<void*>(offsetof(mesh_vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(mesh_vertex), reinterpret_cast<void*>(offsetof(mesh_vertex, uv)));
+  res->index_count = static_cast<GLsizei>(m.triangles().size());
+  m.gpu.uploaded_revision = m.revision();
+  ++c.uploads;
+  return *res;
+}
+
+void gl_renderer::state::draw_items(const std::vector<draw_item>& items, draw_counters& c) {
+  bool mirrored = false;
+  glFrontFace(GL_CW);
+  for (const draw_item& item : items) {
+    if (item.mirrored != mirrored) {
+      mirrored = item.mirrored;
+      glFrontFace(mirrored ? GL_CCW : GL_CW);
+    }
+    const gl_mesh& gm = bind_mesh(*item.shape, c);
+    bind_texture(item.tex, c);
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+    glUniform4f(u_color, item.color.r, item.color.g, item.color.b, item.color.a);
+    glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
+    ++c.draw_calls;
+    c.triangles += gm.index_count / 3;
+  }
+  glFrontFace(GL_CW);
+}
+
+void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& light, draw_counters& c) {
+  if (pass.clear) {
+    glClearColor(pass.clear_color.r, pass.clear_color.g, pass.clear_color.b, pass.clear_color.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glUseProgram(mesh_program);
+  const mat4 vp = view_projection(pass);
+  glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, glm::value_ptr(vp));
+  const vec3 to_light = -glm::normalize(light.direction);
+  glUniform3f(u_to_light, to_light.x, to_light.y, to_light.z);
+  glUniform3f(u_light, light.light.r, light.light.g, light.light.b);
+  glUniform1f(u_ambient, light.ambient);
+  glUniform1i(u_mesh_tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  draw_items(pass.opaque, c);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  draw_items(pass.transparent, c);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void gl_renderer::state::draw_ui(const ui_draw_list& list, draw_counters& c) {
+  ui.build(list);
+  if (ui.vertices.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui_program);
+  glUniform2f(u_screen, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(u_ui_tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(ui_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(ui_vertex)), ui.vertices.data(),
+               GL_STREAM_DRAW);
+  for (const ui_batch& b : ui.batches) {
+    if (b.clipped) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y), static_cast<GLsizei>(std::max(0.0f, b.clip.w)),
+                static_cast<GLsizei>(std::max(0.0f, b.clip.h)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    bind_texture(b.tex, c);
+    glBindVertexArray(ui_vao);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++c.draw_calls;
+    c.triangles += static_cast<int>(b.count / 3);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+void gl_renderer::draw(const frame_plan& plan, const ui_draw_list& ui, int width, int height) {
+  counters_ = {};
+  state& s = *s_;
+  s.resize_target(std::max(1, width), std::max(1, height));
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  glViewport(0, 0, s.width, s.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const camera_pass& pass : plan.passes) s.draw_pass(pass, plan.lighting, counters_);
+  s.draw_ui(ui, counters_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.has_frame = true;
+}
+
+void gl_renderer::present(int window_w, int window_h) {
+  state& s = *s_;
+  if (!s.has_frame) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, window_w, window_h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, window_w, window_h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool gl_renderer::read_pixels(texture& out) {
+  state& s = *s_;
+  if (!s.has_frame) return false;
+  out.resize(s.width, s.height);
+  std::vector<color32> px(static_cast<std::size_t>(s.width) * s.height);
+  // Without a full finish Mesa's software rasteriser now and then hands back the frame
+  // before the last one (seen about once in six runs of the screenshot tests).
+  glFinish();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  out.set_pixels32(px);
+  out.apply();
+  return true;
+}
+
+void gl_renderer::finish() { glFinish(); }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Textures named by file in scene data ("crate.png"), loaded once and shared. Files are looked
+// up in the asset folders in order: those added by the app, then the project's assets/.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/texture.hpp"
+
+namespace engine {
+
+class texture_library {
+ public:
+  // The process-wide library (textures from files outlive scene reloads).
+  static texture_library& shared();
+
+  // Searched before the folders added earlier and before the project's assets/.
+  void add_folder(std::string folder);
+  [[nodiscard]] const std::vector<std::string>& folders() const { return folders_; }
+
+  // The texture for a file name, loaded on first use; null with *error naming the file and
+  // the folders searched when it cannot be read. A failed name is not retried.
+  [[nodiscard]] std::shared_ptr<texture> find(std::string_view file, std::string* error = nullptr);
+  // Registers a texture under a name (tests, generated pictures).
+  void put(std::string name, std::shared_ptr<texture> t);
+  void clear();
+
+ private:
+  texture_library();
+
+  std::vector<std::string> folders_;
+  std::map<std::string, std::shared_ptr<texture>, std::less<>> loaded_;
+  std::map<std::string, std::string, std::less<>> failed_;
+};
+
+}  // namespace engine
