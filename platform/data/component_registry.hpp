@@ -126,7 +126,8 @@ class operations {
 
  private:
   template <class... P, std::size_t... I>
-  static void call(T& self, void (T::*fn)(P...), operation_args args, std::index_sequence<I...>) {
+  static void call(T& self, void (T::*fn)(P...), [[maybe_unused]] operation_args args,
+                   std::index_sequence<I...>) {
     scene& s = self.scene_ref();
     std::tuple<detail::bare<P>...> values{detail::arg_traits<detail::bare<P>>::get(s, args[I], I)...};
     (self.*fn)(std::get<I>(values)...);
