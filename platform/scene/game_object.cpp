@@ -61,7 +61,8 @@ void component::set_enabled(bool e) {
 }
 
 routine_id component::start_routine(routine r) {
-  if (!live_) {
+  // Running, or being created on an active object (created may start routines).
+  if (!live_ && !(enabled_ && owner_->active_in_hierarchy() && !destroy_pending_)) {
     log::warning("a routine could not start: its component '" + std::string(type_name()) +
                  "' on '" + owner_->path() + "' is not active; activate the object first");
     return 0;

@@ -130,8 +130,13 @@ void scene::go_live(component& c) {
     c.created_ = true;
     dispatch([&] { c.on_created(); });
   }
-  // created may have deactivated the object or disabled the component.
-  if (c.live_ || !c.enabled_ || !c.owner_->active_in_hierarchy_ || c.destroy_pending_) return;
+  if (c.live_) return;
+  // created may have deactivated the object or disabled the component; routines it started
+  // then end with it.
+  if (!c.enabled_ || !c.owner_->active_in_hierarchy_ || c.destroy_pending_) {
+    routines_.stop_all(c);
+    return;
+  }
   c.live_ = true;
   c.live_since_ = clock_.frame();
   dispatch([&] { c.on_enabled(); });

@@ -148,3 +148,33 @@ TEST_F(RoutineTest, StartOnAnInactiveComponentIsRefusedWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+struct starts_in_created : engine::behaviour<starts_in_created> {
+  static constexpr std::string_view component_name = "StartsInCreated";
+  int ticks = 0;
+  bool switch_off = false;
+  engine::routine tick() {
+    while (true) {
+      co_await engine::next_frame();
+      ++ticks;
+    }
+  }
+  void on_created() override {
+    start_routine(tick());
+    if (switch_off) object().set_active(false);
+  }
+};
+}  // namespace
+
+TEST(RoutineStart, CreatedMayStartRoutinesThatEndIfTheComponentDoesNotGoLive) {
+  for (bool off : {false, true}) {
+    engine::scene s;
+    auto& o = s.create_object("O");
+    o.add_component<starts_in_created>().switch_off = off;
+    s.start();
+    for (int i = 0; i < 3; ++i) s.run_frame(0.02f);
+    EXPECT_EQ(o.get_component<starts_in_created>()->ticks, off ? 0 : 3) << off;
+    EXPECT_EQ(s.routines().running(), off ? 0u : 1u);
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The scene's shared sound sources: shot, footstep, reload and level-complete jingle. It
+// decides which sound may restart and paces footsteps to one per interval.
+
+#include <string_view>
+
+#include "platform/scene/component.hpp"
+#include "platform/scene/handle.hpp"
+#include "platform/time/routine.hpp"
+
+namespace engine {
+class audio_source;
+template <class T>
+class operations;
+}  // namespace engine
+
+namespace trackshot {
+
+class SoundManager : public engine::behaviour<SoundManager> {
+ public:
+  static constexpr std::string_view component_name = "SoundManager";
+  // The last one created wins.
+  static inline engine::Ref<SoundManager> ins;
+
+  engine::Ref<engine::audio_source> FireSound;
+  engine::Ref<engine::audio_source> FootStepSound;
+  engine::Ref<engine::audio_source> ReloadSound;
+  engine::Ref<engine::audio_source> LevelCompletedSound;
+  // Seconds from a footstep request to its sound; also the least spacing of footsteps.
+  float TimeToPlayFootStepSound = 0;
+  // A footstep is pending.
+  bool PlayStepSound = false;
+
+  void fields(engine::field_visitor& v) override;
+  static void describe(engine::operations<SoundManager>& ops);
+  void on_created() override;
+
+  // Restarts the shot, cutting off one still playing.
+  void FireSoundFunction();
+  // These two let a playing sound finish.
+  void ReloadSoundFunction();
+  void LevelCompleteSoundFunction();
+  // Asks for a footstep; called at every walking physics step.
+  void FootStepFunction();
+
+ private:
+  engine::routine PlayFootStep();
+};
+
+}  // namespace trackshot
