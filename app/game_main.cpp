@@ -1,22 +1,240 @@
 #include "app/game_main.hpp"
 
-#include <cstdio>
-#include <string_view>
+#include <stdlib.h>
 
-#include "platform/scene/scene.hpp"
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.hpp"
+#include "app/game_components.hpp"
+#include "platform/app/app_loop.hpp"
+#include "platform/app/app_options.hpp"
+#include "platform/app/automation.hpp"
+#include "platform/app/log.hpp"
+#include "platform/app/scene_runner.hpp"
+#include "platform/data/builtin_components.hpp"
+#include "platform/data/scene_schema.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/render/game_window.hpp"
+#include "platform/services/local_analytics.hpp"
+#include "platform/store/key_store.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace trackshot {
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_failed = 1;
+constexpr int exit_bad_argument = 2;
+constexpr long long default_headless_frames = 600;
+
+int bad_argument(const std::string& why) {
+  std::fprintf(stderr, "trackshot: %s\n%s", why.c_str(), engine::app_options::usage());
+  return exit_bad_argument;
+}
+
+engine::component_registry make_registry() {
+  engine::component_registry registry;
+  engine::register_builtin_components(registry);
+  register_game_components(registry);
+  return registry;
+}
+
+int write_schema(const engine::component_registry& registry, const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << engine::scene_schema(registry).dump(2) << "\n";
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "trackshot: cannot write the schema to '%s'\n", file.c_str());
+    return exit_failed;
+  }
+  std::printf("trackshot: wrote the scene schema (%zu component types) to %s\n", registry.types().size(),
+              file.c_str());
+  return exit_ok;
+}
+
+// The render module's window behind the app loop's window interface.
+class window_adapter final : public engine::app_window {
+ public:
+  explicit window_adapter(std::unique_ptr<engine::game_window> w) : window_(std::move(w)) {}
+  bool poll(engine::input_state& input) override { return window_->poll(input); }
+  void draw(engine::scene& s) override { window_->draw(s); }
+  bool screenshot(const std::filesystem::path& file, std::string* error) override {
+    return window_->screenshot(file.string(), error);
+  }
+
+ private:
+  std::unique_ptr<engine::game_window> window_;
+};
+
+std::unique_ptr<engine::app_window> open_window(std::string* why) {
+  auto w = engine::game_window::open(engine::game_window::default_width, engine::game_window::default_height, why);
+  if (!w) return nullptr;
+  return std::make_unique<window_adapter>(std::move(w));
+}
+
+// Pictures of a headless run: an offscreen window, opened when the first one is asked for,
+// draws the current frame.
+class offscreen_pictures {
+ public:
+  bool take(engine::scene& s, const std::filesystem::path& file, std::string* error) {
+    if (!window_) {
+      ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      std::string why;
+      window_ = engine::game_window::open(engine::game_window::default_width, engine::game_window::default_height,
+                                          &why);
+      if (!window_) {
+        if (error) *error = "cannot draw offscreen: " + why;
+        return false;
+      }
+    }
+    window_->draw(s);
+    return window_->screenshot(file.string(), error);
+  }
+
+ private:
+  std::unique_ptr<engine::game_window> window_;
+};
+
+// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire]".
+nlohmann::json autoplay_command(engine::scene_runner& runner, std::string_view rest) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(rest)};
+  for (std::string w; in >> w;) words.push_back(w);
+  trackshot::autoplay_options options;
+  std::string error;
+  if (!trackshot::parse_autoplay_arguments(words, &options, &error)) return {{"ok", false}, {"error", error}};
+  std::vector<trackshot::autoplay_result> results;
+  try {
+    results = trackshot::autoplay(options, runner, nullptr);
+  } catch (const std::invalid_argument& e) {
+    return {{"ok", false}, {"error", e.what()}};
+  }
+  nlohmann::json levels = nlohmann::json::array();
+  for (const auto& r : results) levels.push_back(nlohmann::json::parse(trackshot::autoplay_line(r)));
+  return {{"ok", true}, {"levels", levels}};
+}
+
+void print_summary(const char* what, engine::scene_runner& runner, long long frames) {
+  engine::scene& s = runner.current();
+  const auto lines = engine::log::lines();
+  int warnings = 0, errors = 0;
+  for (const auto& l : lines) {
+    if (l.level == engine::log_level::warning) ++warnings;
+    if (l.level == engine::log_level::error) ++errors;
+  }
+  std::printf("trackshot: %s: %lld frames, %.2f s of game time, %zu objects, %d active enemies, "
+              "%d reloads, %llu missing references, %d warnings, %d errors\n",
+              what, frames, s.clock().time(), s.object_count(), s.count_with_tag("Enemy"),
+              runner.reload_count(), static_cast<unsigned long long>(engine::missing_references::count()),
+              warnings, errors);
+  if (const auto* keys = runner.services().keys) {
+    std::string saved;
+    for (const auto& [k, v] : keys->entries()) saved += " " + k + "=" + std::to_string(v);
+    if (!saved.empty()) std::printf("trackshot: saved keys:%s\n", saved.c_str());
+  }
+}
+
+}  // namespace
 
 int game_main(int argc, char** argv) {
-  bool headless = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--headless") headless = true;
-  engine::scene s;
-  s.start();
-  for (int f = 0; f < 60; ++f) s.run_frame(1.0f / 60.0f);
-  std::printf("trackshot: ran 60 frames of an empty %s scene (the game scene is not built yet)\n",
-              headless ? "headless" : "");
-  return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = engine::app_options::parse(args, &error);
+  if (!options) return bad_argument(error);
+  if (options->help) {
+    std::fputs(engine::app_options::usage(), stdout);
+    return exit_ok;
+  }
+
+  trackshot::autoplay_options demo;
+  if (options->demo && !trackshot::parse_autoplay_arguments(options->demo_args, &demo, &error))
+    return bad_argument(error);
+
+  const engine::component_registry registry = make_registry();
+  engine::ui_system::set_registry(&registry);
+  if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
+
+  std::string scene_file = options->scene.empty() ? engine::find_default_scene(TRACKSHOT_SOURCE_DIR) : options->scene;
+  if (scene_file.empty())
+    return bad_argument("no scene: scenes/game.scene.json is neither here nor in " TRACKSHOT_SOURCE_DIR
+                        "; name one with --scene");
+
+  std::ifstream script_file;
+  std::istream* script = nullptr;
+  if (options->script == "-") {
+    script = &std::cin;
+  } else if (!options->script.empty()) {
+    script_file.open(options->script);
+    if (!script_file) return bad_argument("cannot read the script '" + options->script + "'");
+    script = &script_file;
+  }
+
+  const std::filesystem::path data = options->data.empty() ? engine::key_store::default_folder()
+                                                           : std::filesystem::path(options->data);
+  std::string warning;
+  engine::key_store keys = engine::key_store::open(data, &warning);
+  if (!warning.empty()) engine::log::warning(warning);
+  keys.set_log([](std::string line) { engine::log::warning(line); });
+  engine::local_analytics analytics(data, [](std::string line) { engine::log::info(line); });
+  engine::input_state input;
+
+  engine::scene_services services;
+  services.keys = &keys;
+  services.analytics = &analytics;
+  services.input = &input;
+
+  engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
+  if (const auto errors = runner.load(); !errors.empty()) {
+    std::fprintf(stderr, "trackshot: %s: %s", scene_file.c_str(), engine::load_failure_message(errors).c_str());
+    return exit_failed;
+  }
+
+  std::unique_ptr<engine::app_window> window;
+  if (!options->headless && !options->demo) {
+    std::string why;
+    window = open_window(&why);
+    if (window) {
+      input.set_mouse_as_touch(true);
+    } else {
+      std::fprintf(stderr, "trackshot: the game window could not open (%s); running headless\n", why.c_str());
+    }
+  }
+
+  offscreen_pictures offscreen;
+  auto take_picture = [&](const std::filesystem::path& f, std::string* e) {
+    if (window) return window->screenshot(f, e);
+    return offscreen.take(runner.current(), f, e);
+  };
+  engine::automation driver(runner);
+  driver.set_screenshot(take_picture);
+  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire]",
+                     [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
+
+  if (options->demo) return trackshot::run_autoplay(demo, runner, std::cout);
+
+  engine::app_loop_settings loop;
+  loop.window = window.get();
+  loop.script = script;
+  loop.answers = &std::cout;
+  loop.frames = options->frames.value_or(window ? -1 : default_headless_frames);
+  const engine::app_loop_report report = engine::run_app_loop(runner, driver, loop);
+
+  if (!options->screenshot.empty()) {
+    std::string why;
+    if (!take_picture(options->screenshot, &why)) {
+      std::fprintf(stderr, "trackshot: the screenshot failed: %s\n", why.c_str());
+      return exit_failed;
+    }
+  }
+  if (!script) print_summary("run", runner, report.frames);
+  return exit_ok;
 }
 
 }  // namespace trackshot

@@ -64,6 +64,7 @@ class routine {
 using routine_id = std::uint64_t;
 
 struct wait_seconds {
+  explicit wait_seconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(routine::handle_type h) const noexcept;

@@ -1,0 +1,96 @@
+// Feeds arbitrary bytes to the scene loader as a scene file. Whatever they hold, loading
+// reports problems as values and never crashes, hangs or leaks.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "app/game_components.hpp"
+#include "platform/data/builtin_components.hpp"
+#include "platform/data/scene_loader.hpp"
+
+namespace {
+
+enum class fuzz_kind { first, second };
+std::span<const std::string_view> enum_names(fuzz_kind) {
+  static constexpr std::string_view names[] = {"first", "second"};
+  return names;
+}
+
+struct fuzz_record {
+  static constexpr std::string_view record_name = "fuzz_record";
+  float value = 0;
+  engine::Ref<engine::game_object> owner;
+  void fields(engine::field_visitor& v) {
+    engine::field(v, "value", value);
+    engine::field(v, "owner", owner);
+  }
+};
+
+// One field of every kind, so that every reader path is reached.
+class fuzz_probe : public engine::behaviour<fuzz_probe> {
+ public:
+  static constexpr std::string_view component_name = "fuzz_probe";
+  bool b = false;
+  int i = 0;
+  float f = 0;
+  std::string s;
+  engine::vec2 v2{0};
+  engine::vec3 v3{0};
+  engine::quat q{1, 0, 0, 0};
+  engine::color c{};
+  engine::layer_mask m{};
+  fuzz_kind k = fuzz_kind::first;
+  engine::Ref<engine::game_object> o;
+  engine::Ref<engine::transform> t;
+  engine::Ref<fuzz_probe> p;
+  std::vector<int> li;
+  std::vector<engine::Ref<engine::game_object>> lo;
+  fuzz_record r;
+  std::vector<fuzz_record> lr;
+  void fields(engine::field_visitor& v) override {
+    engine::field(v, "b", b);
+    engine::field(v, "i", i);
+    engine::field(v, "f", f);
+    engine::field(v, "s", s);
+    engine::field(v, "v2", v2);
+    engine::field(v, "v3", v3);
+    engine::field(v, "q", q);
+    engine::field(v, "c", c);
+    engine::field(v, "m", m);
+    engine::field(v, "k", k);
+    engine::field(v, "o", o);
+    engine::field(v, "t", t);
+    engine::field(v, "p", p);
+    engine::field(v, "li", li);
+    engine::field(v, "lo", lo);
+    engine::field(v, "r", r);
+    engine::field(v, "lr", lr);
+  }
+};
+
+const engine::component_registry& registry() {
+  static const engine::component_registry r = [] {
+    engine::component_registry reg;
+    engine::register_builtin_components(reg);
+    trackshot::register_game_components(reg);
+    reg.add<fuzz_probe>();
+    return reg;
+  }();
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  engine::scene_load_options options;
+  options.max_objects = 5000;
+  // The scene is built but not started: what its components do once running is theirs to test.
+  options.start = false;
+  const auto result = engine::scene_loader(registry()).load_text(
+      std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.scene.json",
+      TRACKSHOT_SOURCE_DIR "/tests/fixtures", std::move(options));
+  if (!result.ok() && result.errors.empty()) __builtin_trap();  // a failure must say why
+  return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The game's command line:
+//   trackshot [--headless] [--scene FILE] [--data DIR] [--seed N] [--frame-dt S]
+//             [--frames N] [--script FILE|-] [--write-schema FILE] [--screenshot FILE]
+//             [--demo [--levels N] [--level INDEX] [--no-fire]]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct app_options {
+  bool headless = false;
+  bool demo = false;
+  bool help = false;
+  std::string scene;         // empty: scenes/game.scene.json, found by find_default_scene
+  std::string data;          // empty: key_store::default_folder()
+  std::uint64_t seed = 1;
+  float frame_dt = 1.0f / 60.0f;
+  std::optional<long long> frames;  // headless without a script: how many frames to run
+  std::string script;        // "-" for standard input
+  std::string write_schema;
+  std::string screenshot;
+  // --levels N, --level INDEX, --no-fire as given, for the demo's autoplay bot to read.
+  std::vector<std::string> demo_args;
+
+  // Null with *error naming the bad argument and why.
+  static std::optional<app_options> parse(const std::vector<std::string>& args, std::string* error);
+  static const char* usage();
+};
+
+// scenes/game.scene.json in the current folder, else in the source tree the game was built
+// from; empty when neither has it.
+[[nodiscard]] std::string find_default_scene(const std::string& source_dir);
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+// Runs the real game binary as a player or a script would.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/store/key_store.hpp"
+#include "platform/store/scratch_folder.hpp"
+
+namespace {
+
+using trackshot_test::scratch_folder;
+
+struct run_result {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+std::string read_all(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Binary : public testing::Test {
+ protected:
+  run_result run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::string cmd = quote(TRACKSHOT_BINARY);
+    for (const auto& a : args) cmd += " " + quote(a);
+    write_file(dir_.path() / "stdin", input);
+    cmd += " <" + quote((dir_.path() / "stdin").string()) + " >" + quote((dir_.path() / "stdout").string()) +
+           " 2>" + quote((dir_.path() / "stderr").string());
+    const int status = std::system(cmd.c_str());
+    run_result r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = read_all(dir_.path() / "stdout");
+    r.err = read_all(dir_.path() / "stderr");
+    return r;
+  }
+  std::string path(const std::string& name) { return (dir_.path() / name).string(); }
+  scratch_folder dir_;
+};
+
+struct bad_args {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+TEST_F(Binary, BadArgumentsExitWithTwoAndSayWhy) {
+  const bad_args cases[] = {
+      {{"--bogus"}, "unknown argument '--bogus'"},
+      {{"--seed", "soon"}, "--seed needs a whole number"},
+      {{"--seed"}, "--seed needs a whole number"},
+      {{"--frame-dt", "0"}, "--frame-dt needs seconds above 0"},
+      {{"--frames", "-3"}, "--frames needs a whole number"},
+      {{"--scene"}, "--scene needs a file"},
+      {{"--headless", "--scene", "x.scene.json", "--script", "/no/such/script.txt"}, "cannot read the script"},
+  };
+  for (const auto& c : cases) {
+    const auto r = run(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: trackshot"), std::string::npos);
+  }
+}
+
+TEST_F(Binary, ABrokenSceneStopsTheGameWithOneMessage) {
+  write_file(path("bad.scene.json"), "{\"objects\": [\n  {\"name\": \"A\", \"position\": 3},\n"
+                                     "  {\"name\": \"B\", \"components\": [{\"type\": \"NoSuchThing\"}]}\n]}");
+  const auto r = run({"--headless", "--scene", path("bad.scene.json"), "--data", path("data")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("cannot be loaded (2 problems)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("bad.scene.json:2: /A position: expected [x, y, z], got 3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("bad.scene.json:3: /B NoSuchThing: unknown component type"), std::string::npos) << r.err;
+}
+
+TEST_F(Binary, WritesTheSchema) {
+  const auto r = run({"--write-schema", path("scene.schema.json")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto schema = nlohmann::json::parse(read_all(path("scene.schema.json")));
+  EXPECT_TRUE(schema["$defs"].contains("object"));
+  EXPECT_TRUE(schema["$defs"].contains("component"));
+  EXPECT_EQ(schema["properties"]["objects"]["items"]["$ref"], "#/$defs/object");
+}
+
+TEST_F(Binary, AScriptDrivesAHeadlessRunAndProgressIsSaved) {
+  write_file(path("tiny.scene.json"), R"({"objects": [
+    {"name": "Guard", "id": "guard", "tag": "Enemy", "position": [1, 0, 2]},
+    {"name": "Level 2", "active": false, "children": [{"name": "Guard", "tag": "Enemy"}]}]})");
+  const auto r = run({"--headless", "--scene", path("tiny.scene.json"), "--data", path("data"), "--script", "-"},
+                     "frames 2\ntag Enemy\nkey set Level 3\nbogus\nobject #guard\nquit\nframes 1\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> answers;
+  for (std::string l; std::getline(lines, l);) answers.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(answers.size(), 6u) << r.out;
+  EXPECT_EQ(answers[0]["frames"], 2);
+  EXPECT_EQ(answers[1]["objects"], nlohmann::json({"/Guard"}));
+  EXPECT_EQ(answers[3]["ok"], false);
+  EXPECT_EQ(answers[4]["position"], nlohmann::json({1, 0, 2}));
+  EXPECT_EQ(answers[5]["quit"], true);
+  EXPECT_EQ(engine::key_store::open(path("data")).get_int("Level"), 3);
+}
+
+TEST_F(Binary, HeadlessWithoutAScriptRunsItsFramesAndTellsWhatHappened) {
+  write_file(path("tiny.scene.json"), R"({"objects": [{"name": "Guard", "tag": "Enemy"}]})");
+  const auto r = run({"--headless", "--scene", path("tiny.scene.json"), "--data", path("data"), "--frames", "30"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("30 frames, 0.50 s of game time"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 active enemies"), std::string::npos) << r.out;
+}
+
+}  // namespace
