@@ -1,0 +1,44 @@
+#include "platform/physics/collider_2d.hpp"
+
+#include "platform/physics/physics_2d_world.hpp"
+#include "platform/physics/rigid_body_2d.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace engine {
+
+collider_2d::collider_2d(const collider_2d& o)
+    : component(o), is_trigger_(o.is_trigger_), offset_(o.offset_) {}
+
+collider_2d::~collider_2d() {
+  if (!registered_) return;
+  if (auto* w = scene_ref().system<physics_2d_world>()) w->remove(*this, false);
+}
+
+int collider_2d::layer() const { return object().layer(); }
+
+rigid_body_2d* collider_2d::attached_rigidbody() const {
+  for (const transform* t = &get_transform(); t; t = t->parent())
+    for (const auto& c : t->object().components())
+      if (auto* rb = dynamic_cast<rigid_body_2d*>(c.get()); rb && rb->enabled() && !rb->destroy_pending())
+        return rb;
+  return nullptr;
+}
+
+bool collider_2d::overlap_point(vec2 p) const {
+  const engine::bounds b = bounds();
+  const vec3 lo = b.min(), hi = b.max();
+  return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
+
+void collider_2d::fields(field_visitor& v) {
+  field(v, "isTrigger", is_trigger_);
+  field(v, "offset", offset_);
+}
+
+void collider_2d::on_enabled() { physics_2d_world::of(scene_ref()).add(*this); }
+
+void collider_2d::on_disabled() {
+  if (auto* w = scene_ref().system<physics_2d_world>()) w->remove(*this);
+}
+
+}  // namespace engine
