@@ -96,7 +96,8 @@ void collider::center_field(field_visitor& v) { field(v, "center", center_); }
 void collider::on_enabled() { physics_world::of(scene_ref()).add(*this); }
 
 void collider::on_disabled() {
-  if (auto* w = scene_ref().system<physics_world>()) w->remove(*this);
+  // A scene being torn down tells nobody about the contacts it drops.
+  if (auto* w = scene_ref().system<physics_world>()) w->remove(*this, !scene_ref().tearing_down());
 }
 
 void collider::shape_changed() {

@@ -38,7 +38,8 @@ void collider_2d::fields(field_visitor& v) {
 void collider_2d::on_enabled() { physics_2d_world::of(scene_ref()).add(*this); }
 
 void collider_2d::on_disabled() {
-  if (auto* w = scene_ref().system<physics_2d_world>()) w->remove(*this);
+  if (auto* w = scene_ref().system<physics_2d_world>())
+    w->remove(*this, !scene_ref().tearing_down());
 }
 
 }  // namespace engine

@@ -46,6 +46,8 @@ class scene {
   // Ends loading: runs created and enabled for every active object, in scene order.
   void start();
   [[nodiscard]] bool started() const { return started_; }
+  // True while the scene destroys everything it holds.
+  [[nodiscard]] bool tearing_down() const { return tearing_down_; }
   void run_frame(float real_delta);
 
   [[nodiscard]] std::vector<game_object*> find_with_tag(std::string_view tag) const;
