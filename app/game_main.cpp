@@ -18,6 +18,9 @@
 #include "platform/app/automation.hpp"
 #include "platform/app/log.hpp"
 #include "platform/app/scene_runner.hpp"
+#include "platform/audio/audio_output.hpp"
+#include "platform/audio/sdl_audio_output.hpp"
+#include "platform/audio/silent_audio_output.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "platform/data/scene_schema.hpp"
 #include "platform/input/input_state.hpp"
@@ -72,6 +75,15 @@ class window_adapter final : public engine::app_window {
  private:
   std::unique_ptr<engine::game_window> window_;
 };
+
+// The window build is heard through SDL's device; without one the game goes on silent, which
+// is an ordinary case on servers and under Xvfb, so it is logged rather than reported.
+std::unique_ptr<engine::audio_output> open_audio() {
+  std::string why;
+  if (auto out = engine::open_sdl_audio_output(&why)) return out;
+  engine::log::warning("no sound: " + why + "; playing silent");
+  return std::make_unique<engine::silent_audio_output>();
+}
 
 std::unique_ptr<engine::app_window> open_window(std::string* why) {
   auto w = engine::game_window::open(engine::game_window::default_width, engine::game_window::default_height, why);
@@ -185,17 +197,8 @@ int game_main(int argc, char** argv) {
   engine::local_analytics analytics(data, [](std::string line) { engine::log::info(line); });
   engine::input_state input;
 
-  engine::scene_services services;
-  services.keys = &keys;
-  services.analytics = &analytics;
-  services.input = &input;
-
-  engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
-  if (const auto errors = runner.load(); !errors.empty()) {
-    std::fprintf(stderr, "trackshot: %s: %s", scene_file.c_str(), engine::load_failure_message(errors).c_str());
-    return exit_failed;
-  }
-
+  // The window opens before the scene loads so that the scene's first sounds already reach
+  // the window build's output.
   std::unique_ptr<engine::app_window> window;
   if (!options->headless && !options->demo) {
     std::string why;
@@ -205,6 +208,20 @@ int game_main(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "trackshot: the game window could not open (%s); running headless\n", why.c_str());
     }
+  }
+  const std::unique_ptr<engine::audio_output> audio =
+      window ? open_audio() : std::make_unique<engine::silent_audio_output>();
+
+  engine::scene_services services;
+  services.keys = &keys;
+  services.analytics = &analytics;
+  services.input = &input;
+  services.audio = audio.get();
+
+  engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
+  if (const auto errors = runner.load(); !errors.empty()) {
+    std::fprintf(stderr, "trackshot: %s: %s", scene_file.c_str(), engine::load_failure_message(errors).c_str());
+    return exit_failed;
   }
 
   offscreen_pictures offscreen;

@@ -1,0 +1,162 @@
+// Frames per second of the first level in the game's window at 720 x 1280, and where a frame's
+// time goes: the scene's frame (input, physics, game code), the walk that builds the 3D frame
+// plan, the UI draw list, the OpenGL draw of both (waited for, so the software rasteriser's
+// work is counted) and the swap. Meant to run under Xvfb with Mesa's software renderer:
+//   xvfb-run -a -s "-screen 0 720x1280x24" build/release/window_fps_bench
+// Without a display it draws with SDL's offscreen driver and says so in its label.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/game_components.hpp"
+#include "core/GameManager.hpp"
+#include "platform/app/scene_runner.hpp"
+#include "platform/data/builtin_components.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/render/draw_plan.hpp"
+#include "platform/render/game_window.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/render/ui_draw_list.hpp"
+#include "platform/store/key_store.hpp"
+#include "platform/ui/ui_draw.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace {
+
+constexpr int width = 720;
+constexpr int height = 1280;
+constexpr float frame_dt = 1.0f / 60.0f;
+// To the first stop point, where the enemies come out and the fight begins.
+constexpr int warm_up_frames = 5 * 60;
+
+const engine::component_registry& registry() {
+  static const engine::component_registry r = [] {
+    engine::component_registry reg;
+    engine::register_builtin_components(reg);
+    trackshot::register_game_components(reg);
+    return reg;
+  }();
+  return r;
+}
+
+std::string& driver_label() {
+  static std::string label;
+  return label;
+}
+
+engine::game_window* shared_window(std::string* error) {
+  static std::string open_error;
+  static std::unique_ptr<engine::game_window> window = [] {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto w = engine::game_window::open(width, height, &open_error);
+    if (w) driver_label() = (display && *display ? "x11 " : "offscreen ") + w->renderer_name();
+    return w;
+  }();
+  if (!window && error) *error = open_error;
+  return window.get();
+}
+
+// The game scene on its first level, started and played up to the first fight.
+struct first_level {
+  engine::key_store keys = engine::key_store::in_memory();
+  engine::input_state input;
+  std::unique_ptr<engine::scene_runner> runner;
+
+  first_level() {
+    engine::ui_system::set_registry(&registry());
+    input.set_screen_size(width, height);
+    input.set_mouse_as_touch(true);
+    engine::scene_services services;
+    services.keys = &keys;
+    services.input = &input;
+    runner = std::make_unique<engine::scene_runner>(
+        registry(), services,
+        engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1, frame_dt});
+    if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
+    trackshot::GameManager::ins->play();
+    for (int i = 0; i < warm_up_frames; ++i) runner->step();
+  }
+  engine::scene& scene() { return runner->current(); }
+};
+
+engine::game_window* window_or_skip(benchmark::State& state) {
+  std::string error;
+  engine::game_window* w = shared_window(&error);
+  if (!w) state.SkipWithError(("no window: " + error).c_str());
+  return w;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// A whole frame as the game runs it: the scene's frame, then the window's draw and swap.
+void BM_FirstLevelFrame(benchmark::State& state) {
+  engine::game_window* w = window_or_skip(state);
+  if (!w) return;
+  first_level level;
+  double scene_s = 0, draw_s = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    level.runner->step();
+    scene_s += seconds_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    w->draw(level.scene());
+    w->finish();
+    draw_s += seconds_since(t0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["scene_ms"] = 1000 * scene_s / n;
+  state.counters["draw_and_swap_ms"] = 1000 * draw_s / n;
+  state.SetLabel(driver_label());
+}
+BENCHMARK(BM_FirstLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The draw alone, split into its steps on a frozen frame of the same fight.
+void BM_FirstLevelDrawSteps(benchmark::State& state) {
+  engine::game_window* w = window_or_skip(state);
+  if (!w) return;
+  first_level level;
+  const engine::vec2 size{static_cast<float>(w->width()), static_cast<float>(w->height())};
+  engine::frame_plan plan;
+  engine::ui_draw_list ui;
+  double plan_s = 0, ui_s = 0, gl_s = 0, swap_s = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    engine::build_frame_plan(level.scene(), size, plan);
+    plan_s += seconds_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    ui.clear();
+    engine::build_ui_draw_list(level.scene(), size, ui);
+    ui_s += seconds_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    w->renderer().draw(plan, ui, w->width(), w->height());
+    w->renderer().present(w->width(), w->height());
+    w->finish();
+    gl_s += seconds_since(t0);
+    // The window's whole draw less the steps measured above: its swap and bookkeeping.
+    t0 = std::chrono::steady_clock::now();
+    w->draw(level.scene());
+    w->finish();
+    swap_s += seconds_since(t0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["plan_ms"] = 1000 * plan_s / n;
+  state.counters["ui_list_ms"] = 1000 * ui_s / n;
+  state.counters["gl_draw_ms"] = 1000 * gl_s / n;
+  state.counters["swap_ms"] = std::max(0.0, 1000 * (swap_s - plan_s - ui_s - gl_s) / n);
+  state.counters["triangles"] = static_cast<double>(w->counters().triangles);
+  state.counters["draw_calls"] = static_cast<double>(w->counters().draw_calls);
+  state.SetLabel(driver_label());
+}
+BENCHMARK(BM_FirstLevelDrawSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
