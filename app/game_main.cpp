@@ -125,7 +125,7 @@ nlohmann::json autoplay_command(engine::scene_runner& runner, std::string_view r
   std::vector<trackshot::autoplay_result> results;
   try {
     results = trackshot::autoplay(options, runner, nullptr);
-  } catch (const std::invalid_argument& e) {
+  } catch (const std::exception& e) {  // a bad start level, or a scene that fails to rebuild
     return {{"ok", false}, {"error", e.what()}};
   }
   nlohmann::json levels = nlohmann::json::array();

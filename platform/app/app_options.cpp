@@ -31,7 +31,7 @@ bool parse_float(const std::string& s, float& out) {
 const char* app_options::usage() {
   return "usage: trackshot [--headless] [--scene FILE] [--data DIR] [--seed N] [--frame-dt S]\n"
          "                 [--frames N] [--script FILE|-] [--write-schema FILE] [--screenshot FILE]\n"
-         "                 [--demo [--levels N] [--level INDEX] [--no-fire]]\n"
+         "                 [--autoplay|--demo [--levels N] [--level INDEX] [--no-fire]]\n"
          "  --headless         run without a window\n"
          "  --scene FILE       the scene to play (default scenes/game.scene.json)\n"
          "  --data DIR         where saved progress and analytics go (default the user's data folder)\n"
@@ -42,7 +42,7 @@ const char* app_options::usage() {
          "  --script FILE|-    drive the run with an automation script (docs/automation.md)\n"
          "  --write-schema F   write the JSON Schema of scene files to F and exit\n"
          "  --screenshot FILE  save the last frame as a PNG at the end of the run\n"
-         "  --demo             the autoplay bot plays headless, one JSON line per level\n"
+         "  --autoplay, --demo the autoplay bot plays headless, one JSON line per level\n"
          "  --levels N         (demo) how many levels to play (default: to the last one)\n"
          "  --level INDEX      (demo) the level to start at, zero-based\n"
          "  --no-fire          (demo) the bot never fires\n";
@@ -64,7 +64,7 @@ std::optional<app_options> app_options::parse(const std::vector<std::string>& ar
     std::string v;
     if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--demo") {
+    } else if (a == "--demo" || a == "--autoplay") {
       o.demo = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;

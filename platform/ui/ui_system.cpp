@@ -73,8 +73,10 @@ void ui_system::layout(scene& s, vec2 screen) {
     }
     if (auto r = o.get_component<rect_layout>()) r->apply_layout();
   };
-  for (canvas* c : known_canvases(s)) {
-    if (!c->is_root()) continue;
+  // Straight over the known canvases: a steady frame allocates nothing.
+  for (std::size_t i = 0; i < canvases_.size(); ++i) {
+    canvas* c = canvases_[i].get();
+    if (!c || c->destroy_pending() || !c->is_root()) continue;
     c->fit_to_screen(screen);
     walk(c->get_transform(), place);
   }

@@ -20,8 +20,8 @@ struct early : engine::behaviour<early> {
 };
 
 struct SceneLifecycle : ::testing::Test {
+  journal j;  // outlives the scene, whose teardown still records
   scene s;
-  journal j;
   recorder& add(game_object& o, const std::string& label) { return o.add_component<recorder>(&j, label); }
 };
 }  // namespace
