@@ -38,7 +38,7 @@ struct wav_bytes {
   }
 };
 
-struct wav_spec {
+struct wav_format {
   unsigned tag = 1;
   unsigned channels = 1;
   std::uint32_t rate = 8000;
@@ -46,7 +46,7 @@ struct wav_spec {
   int block_align = -1;  // -1: the right value
 };
 
-std::vector<std::byte> make_wav(const wav_spec& f, const std::vector<std::uint8_t>& data,
+std::vector<std::byte> make_wav(const wav_format& f, const std::vector<std::uint8_t>& data,
                                 bool extra_chunk = false) {
   wav_bytes w;
   w.tag("RIFF");
@@ -85,7 +85,7 @@ std::string error_of(const std::vector<std::byte>& bytes) {
 TEST(AudioClipWav, SampleFormatsDecodeToMonoFloats) {
   struct row {
     const char* what;
-    wav_spec spec;
+    wav_format format;
     std::vector<std::uint8_t> data;
     std::vector<float> expected;
     bool extra_chunk = false;
@@ -107,7 +107,7 @@ TEST(AudioClipWav, SampleFormatsDecodeToMonoFloats) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    const audio_clip c = audio_clip::from_wav("x", make_wav(r.spec, r.data, r.extra_chunk));
+    const audio_clip c = audio_clip::from_wav("x", make_wav(r.format, r.data, r.extra_chunk));
     ASSERT_EQ(c.sample_count(), r.expected.size());
     for (std::size_t i = 0; i < r.expected.size(); ++i)
       EXPECT_FLOAT_EQ(c.samples()[i], r.expected[i]) << i;

@@ -11,7 +11,7 @@ namespace {
 
 using engine::rect;
 using engine::vec2;
-using ui_test::element_spec;
+using ui_test::element_layout;
 
 void expect_rect(const rect& got, const rect& want, const std::string& what) {
   EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
@@ -25,7 +25,7 @@ rect scaled(const rect& r, float k) { return {r.x * k, r.y * k, r.w * k, r.h * k
 struct layout_case {
   const char* name;
   const char* parent;  // nullptr: the canvas
-  element_spec spec;
+  element_layout layout;
   rect at_reference;   // expected screen rect at 720x1280
 };
 
@@ -42,7 +42,7 @@ TEST(RectLayout, AnchorsAndPivotFollowTheScreenSize) {
   ui_test::ui_fixture ui;
   std::map<std::string, engine::game_object*> made;
   for (const auto& c : layout_cases)
-    made[c.name] = &ui.element(c.name, c.parent ? made.at(c.parent) : nullptr, c.spec);
+    made[c.name] = &ui.element(c.name, c.parent ? made.at(c.parent) : nullptr, c.layout);
   ui.start();
 
   for (float k : {1.0f, 2.0f}) {
@@ -55,8 +55,8 @@ TEST(RectLayout, AnchorsAndPivotFollowTheScreenSize) {
       expect_rect(ui_test::ui_fixture::screen_rect(o), want, what);
       // The world position is the pivot on the screen, so point queries and 2D colliders agree.
       const engine::vec3 p = o.get_transform().position();
-      EXPECT_NEAR(p.x, want.x + c.spec.pivot.x * want.w, 1e-3f) << what;
-      EXPECT_NEAR(p.y, want.y + c.spec.pivot.y * want.h, 1e-3f) << what;
+      EXPECT_NEAR(p.x, want.x + c.layout.pivot.x * want.w, 1e-3f) << what;
+      EXPECT_NEAR(p.y, want.y + c.layout.pivot.y * want.h, 1e-3f) << what;
     }
   }
 }

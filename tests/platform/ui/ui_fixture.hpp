@@ -32,7 +32,7 @@ struct field_writer_base : engine::field_visitor {
   void visit_record(std::string_view, engine::record_access&) override {}
 };
 
-struct element_spec {
+struct element_layout {
   engine::vec2 anchor_min{0.5f, 0.5f};
   engine::vec2 anchor_max{0.5f, 0.5f};
   engine::vec2 pivot{0.5f, 0.5f};
@@ -51,14 +51,14 @@ class ui_fixture {
   }
 
   // An element with a rect; with an image (a raycast target) unless told otherwise.
-  engine::game_object& element(const std::string& name, engine::game_object* parent, element_spec spec = {},
+  engine::game_object& element(const std::string& name, engine::game_object* parent, element_layout layout = {},
                                bool with_image = true) {
     engine::game_object& o = s.create_object(name, parent ? parent : canvas_object);
     auto& r = o.add_component<engine::rect_layout>();
-    r.set_anchors(spec.anchor_min, spec.anchor_max);
-    r.set_pivot(spec.pivot);
-    r.set_anchored_position(spec.position);
-    r.set_size_delta(spec.size);
+    r.set_anchors(layout.anchor_min, layout.anchor_max);
+    r.set_pivot(layout.pivot);
+    r.set_anchored_position(layout.position);
+    r.set_size_delta(layout.size);
     if (with_image) o.add_component<engine::image>();
     return o;
   }

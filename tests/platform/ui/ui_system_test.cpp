@@ -36,8 +36,8 @@ class pointer_recorder : public engine::behaviour<pointer_recorder>, public engi
 
 // A fresh UI whose elements record the pointer events they get.
 struct pointer_world {
-  engine::game_object& listening(const std::string& name, engine::game_object* parent, ui_test::element_spec spec) {
-    engine::game_object& o = ui.element(name, parent, spec);
+  engine::game_object& listening(const std::string& name, engine::game_object* parent, ui_test::element_layout layout) {
+    engine::game_object& o = ui.element(name, parent, layout);
     o.add_component<pointer_recorder>().log = &log;
     return o;
   }
@@ -49,7 +49,7 @@ struct pointer_world {
 
 class PointerEvents : public ::testing::Test, public pointer_world {};
 
-const ui_test::element_spec pad_spec{{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200}};
+const ui_test::element_layout pad_spec{{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200}};
 
 TEST_F(PointerEvents, PressDragAndReleaseReachTheListener) {
   listening("Pad", nullptr, pad_spec);
@@ -88,7 +88,7 @@ TEST_F(PointerEvents, TheTopmostRaycastTargetDecides) {
     vec2 at;
     const char* receiver;  // "" for nobody
   };
-  const ui_test::element_spec over_spec{{0, 0}, {0, 0}, {0, 0}, {200, 200}, {200, 200}};
+  const ui_test::element_layout over_spec{{0, 0}, {0, 0}, {0, 0}, {200, 200}, {200, 200}};
   const hit_case cases[] = {
       {"the later sibling covers the earlier",
        [&](pointer_world& t) { t.listening("Over", nullptr, over_spec); }, {250, 250}, "Over"},
