@@ -169,7 +169,6 @@ bool game_window::poll(input_state& input) {
         const std::string name = key_name(e.key.keysym.sym);
         if (name.empty()) break;
         const bool down = e.type == SDL_KEYDOWN;
-        if (down && e.key.keysym.sym == SDLK_F3) stats_shown_ = !stats_shown_;
         input.set_key(name, down);
         break;
       }
@@ -193,6 +192,8 @@ void game_window::draw(scene& s) {
   const double start = now_seconds();
   const vec2 size{static_cast<float>(width_), static_cast<float>(height_)};
   SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
+  // Read from the input state, so a scripted "press f3" shows the counter as a real key does.
+  if (input_state::of(s).key_down("f3")) stats_shown_ = !stats_shown_;
   build_frame_plan(s, size, plan_);
   ui_.clear();
   if (draw_ui_) build_ui_draw_list(s, size, ui_);

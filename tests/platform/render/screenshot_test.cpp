@@ -271,3 +271,20 @@ TEST(RenderXvfb, WindowDrawsUnderXvfb) {
 }
 
 }  // namespace
+
+TEST_F(RenderScreenshot, TheF3KeyTogglesTheFrameCounterAsAnyInputWould) {
+  build_test_scene();
+  camera_at({0, 1.5f, -6}, {10, 0, 0});
+  auto& input = engine::input_state::of(s);
+  window_->set_stats_overlay(false);
+  for (bool expected : {true, false}) {
+    input.set_key("f3", true);  // a scripted press reaches the window like a real one
+    s.run_frame(1.0f / 60);
+    window_->draw(s);
+    EXPECT_EQ(window_->stats_overlay(), expected);
+    input.set_key("f3", false);
+    s.run_frame(1.0f / 60);
+    window_->draw(s);
+    EXPECT_EQ(window_->stats_overlay(), expected);  // held or released: no second toggle
+  }
+}
