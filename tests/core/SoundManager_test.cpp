@@ -90,20 +90,20 @@ TEST_F(SoundManagerTest, ASecondShotRestartsTheShotSound) {
 TEST_F(SoundManagerTest, ReloadAndJingleLetAPlayingSoundFinish) {
   struct row {
     const char* clip;
-    void (SoundManager::*request)();
+    void (*request)(SoundManager&);
     float length;
   };
-  const row rows[] = {{"core reload", &SoundManager::ReloadSoundFunction, 1.0f},
-                      {"core jingle", &SoundManager::LevelCompleteSoundFunction, 2.0f}};
+  const row rows[] = {{"core reload", [](SoundManager& m) { m.ReloadSoundFunction(); }, 1.0f},
+                      {"core jingle", [](SoundManager& m) { m.LevelCompleteSoundFunction(); }, 2.0f}};
   build();
   for (const row& r : rows) {
     SCOPED_TRACE(r.clip);
-    (sm->*r.request)();
+    r.request(*sm);
     run_for(r.length / 2);
-    (sm->*r.request)();
+    r.request(*sm);
     EXPECT_EQ(audio.play_count(r.clip), 1);
     run_for(r.length / 2 + 0.1f);
-    (sm->*r.request)();
+    r.request(*sm);
     EXPECT_EQ(audio.play_count(r.clip), 2);
   }
 }
