@@ -4,8 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j"$(nproc 2>/dev/null || echo 2)"
-for target in build/fuzz/*_fuzz; do
+targets=$(for f in fuzz/*_fuzz.cpp; do basename "$f" .cpp; done)
+# shellcheck disable=SC2086
+cmake --build build/fuzz -j"$(nproc 2>/dev/null || echo 2)" --target $targets
+for name in $targets; do
+  target=build/fuzz/$name
   corpus=$(mktemp -d)
   case "$(basename "$target")" in
     scene_loader_fuzz) cp tests/fixtures/*.json "$corpus"/ 2>/dev/null || true ;;
