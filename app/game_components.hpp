@@ -1,6 +1,7 @@
 #pragma once
 // Registration of the game's component types, one function per game folder.
 
+#include "platform/data/builtin_components.hpp"
 #include "platform/data/component_registry.hpp"
 
 namespace trackshot {
@@ -22,6 +23,12 @@ inline void register_game_components(engine::component_registry& registry) {
   register_minigames_components(registry);
   register_props_components(registry);
   register_ads_components(registry);
+}
+
+// The engine's component types and the game's: what a game scene needs.
+inline void register_all_components(engine::component_registry& registry) {
+  engine::register_builtin_components(registry);
+  register_game_components(registry);
 }
 
 }  // namespace trackshot

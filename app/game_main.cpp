@@ -44,8 +44,7 @@ int bad_argument(const std::string& why) {
 
 engine::component_registry make_registry() {
   engine::component_registry registry;
-  engine::register_builtin_components(registry);
-  register_game_components(registry);
+  register_all_components(registry);
   return registry;
 }
 

@@ -27,8 +27,7 @@ constexpr int measured_frames = 20 * 60;
 const engine::component_registry& registry() {
   static const engine::component_registry r = [] {
     engine::component_registry reg;
-    engine::register_builtin_components(reg);
-    trackshot::register_game_components(reg);
+    trackshot::register_all_components(reg);
     return reg;
   }();
   return r;

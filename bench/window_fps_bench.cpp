@@ -38,8 +38,7 @@ constexpr int warm_up_frames = 5 * 60;
 const engine::component_registry& registry() {
   static const engine::component_registry r = [] {
     engine::component_registry reg;
-    engine::register_builtin_components(reg);
-    trackshot::register_game_components(reg);
+    trackshot::register_all_components(reg);
     return reg;
   }();
   return r;

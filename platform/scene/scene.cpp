@@ -139,6 +139,7 @@ void scene::go_live(component& c) {
   }
   c.live_ = true;
   c.live_since_ = clock_.frame();
+  if (!c.first_frame_done_) first_frames_pending_ = true;
   dispatch([&] { c.on_enabled(); });
 }
 
@@ -387,11 +388,21 @@ void scene::for_live(F&& f) {
 }
 
 void scene::run_first_frames() {
-  for_live([](component& c) {
-    if (c.first_frame_done_) return;
+  // Most frames have none due: skip the walk until something goes live without one.
+  if (!first_frames_pending_) return;
+  first_frames_pending_ = false;
+  for (std::size_t i = 0; i < snapshot_.size(); ++i) {
+    component& c = *snapshot_[i];
+    if (c.first_frame_done_ || !c.live_) continue;
+    if (!runs_now(c)) {
+      first_frames_pending_ = true;  // went live this frame: its first frame is the next one
+      continue;
+    }
     c.first_frame_done_ = true;
-    c.on_first_frame();
-  });
+    dispatch([&] { c.on_first_frame(); });
+  }
+  // Components added since the snapshot was taken are seen once it is rebuilt.
+  if (snapshot_dirty_) first_frames_pending_ = true;
 }
 
 void scene::run_physics_steps(int steps) {

@@ -178,6 +178,7 @@ class scene {
   std::unique_ptr<key_store> own_keys_;
   std::unique_ptr<analytics_service> own_analytics_;
   bool snapshot_dirty_ = true;
+  bool first_frames_pending_ = false;
   bool started_ = false;
   bool reload_requested_ = false;
   bool tearing_down_ = false;

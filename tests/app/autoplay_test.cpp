@@ -20,8 +20,7 @@ namespace {
 
 engine::component_registry game_registry() {
   engine::component_registry r;
-  engine::register_builtin_components(r);
-  trackshot::register_game_components(r);
+  trackshot::register_all_components(r);
   return r;
 }
 

@@ -23,8 +23,7 @@ namespace {
 class GameSound : public ::testing::Test {
  protected:
   GameSound() {
-    engine::register_builtin_components(registry);
-    trackshot::register_game_components(registry);
+    trackshot::register_all_components(registry);
     engine::ui_system::set_registry(&registry);
     input.set_mouse_as_touch(true);
     input.set_screen_size(720, 1280);

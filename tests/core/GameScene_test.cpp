@@ -26,8 +26,7 @@ using trackshot::GameManager;
 class GameSceneTest : public ::testing::Test {
  protected:
   GameSceneTest() {
-    engine::register_builtin_components(registry);
-    trackshot::register_game_components(registry);
+    trackshot::register_all_components(registry);
     engine::ui_system::set_registry(&registry);
   }
   ~GameSceneTest() override { engine::ui_system::set_registry(nullptr); }

@@ -52,8 +52,7 @@ std::string read_file(const std::string& path) {
 class WalkingLevelTest : public ::testing::Test {
  protected:
   WalkingLevelTest() {
-    engine::register_builtin_components(registry);
-    trackshot::register_game_components(registry);
+    trackshot::register_all_components(registry);
     engine::ui_system::set_registry(&registry);
   }
   ~WalkingLevelTest() override { engine::ui_system::set_registry(nullptr); }

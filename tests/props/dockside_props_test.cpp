@@ -27,8 +27,7 @@ constexpr int gate_stop = 4;  // the gate's stop point in the track
 class DocksideProps : public testing::Test {
  protected:
   DocksideProps() {
-    engine::register_builtin_components(registry_);
-    trackshot::register_game_components(registry_);
+    trackshot::register_all_components(registry_);
     engine::ui_system::set_registry(&registry_);
     keys_.set_int("Level", dockside);
     engine::scene_services services;
