@@ -1,7 +1,8 @@
 #include "app/game_components.hpp"
+#include "modes/recoil/register.hpp"
 
 namespace trackshot {
 
-void register_modes_components(engine::component_registry& registry) { (void)registry; }
+void register_modes_components(engine::component_registry& registry) { register_recoil_components(registry); }
 
 }  // namespace trackshot
