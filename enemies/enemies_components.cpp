@@ -4,6 +4,7 @@
 #include "enemies/ShootingScript.hpp"
 #include "enemies/StrafeChecks.hpp"
 #include "enemies/TargetShoot.hpp"
+#include "enemies/bodyguard/register.hpp"
 
 namespace trackshot {
 
@@ -13,6 +14,7 @@ void register_enemies_components(engine::component_registry& registry) {
   registry.add<ShootingScript>();
   registry.add<TargetShoot>();
   registry.add<Bullet>();
+  register_bodyguard_components(registry);
 }
 
 }  // namespace trackshot

@@ -7,6 +7,7 @@
 #include "core/WayPoints.hpp"
 #include "core/list_at.hpp"
 #include "enemies/ShootingAI.hpp"
+#include "enemies/bodyguard/BodyGuard.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/log.hpp"
 #include "platform/data/component_registry.hpp"
@@ -148,7 +149,22 @@ void PlayerScript::on_physics_step() {
   UpdateProgressBar(dt);
   if (WayPoints::instance) TrackStep(dt);
   CastAimRay();
+  HoldGuardsHandsUp();
   AutoFireStep();
+}
+
+// A guard under the aim keeps its hands up; the aim leaving it lets the last one cheat again.
+void PlayerScript::HoldGuardsHandsUp() {
+  if (!hit.has_collider()) return;
+  if (const auto guard = hit.collider->get_transform().root().object().get_component<BodyGuard>()) {
+    if (guard->InCombat) return;
+    Donow = true;
+    TempBodyGuardScript = guard;
+    guard->HandsUp();
+    guard->Signal = false;
+  } else if (Donow && TempBodyGuardScript) {
+    TempBodyGuardScript->Signal = true;
+  }
 }
 
 void PlayerScript::GetWayPoint() {

@@ -169,6 +169,7 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   void SetBool(const std::string& name, bool value);
   void ColorCrossHair(engine::color c);
   void CastAimRay();
+  void HoldGuardsHandsUp();
   void UpdateProgressBar(float dt);
   void TrackStep(float dt);
   void ReachedStep(StopTrack& t, float dt);
