@@ -10,8 +10,8 @@
 
 #include "core/GameManager.hpp"
 #include "core/SoundManager.hpp"
-#include "core/StopTrack.hpp"
-#include "core/WayPoints.hpp"
+#include "core/track/StopTrack.hpp"
+#include "core/track/WayPoints.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/silent_audio_output.hpp"
