@@ -1,14 +1,14 @@
 #include "enemies/bodyguard/BodyGuard.hpp"
 
 #include "core/GameManager.hpp"
-#include "enemies/ShootingScript.hpp"
-#include "enemies/bodyguard/kill_pose.hpp"
+#include "core/rules/kill_pose.hpp"
+#include "core/rules/sight_ray.hpp"
+#include "enemies/shooting/ShootingScript.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
-#include "platform/physics/physics_world.hpp"
 #include "platform/scene/scene.hpp"
-#include "player/PlayerScript.hpp"
+#include "player/walking/PlayerScript.hpp"
 
 namespace trackshot {
 
@@ -85,10 +85,8 @@ void BodyGuard::on_frame() {
 void BodyGuard::SightStep() {
   engine::transform& eye = Raycaster->get_transform();
   eye.look_at(Player->position());
-  engine::raycast_hit found;
-  const bool struck = engine::raycast(scene_ref(), eye.position(), eye.forward(), found, sight_range);
-  Hit = struck ? AimRayHit{found.collider, found.transform, found.point, found.normal, found.distance} : AimRayHit{};
-  if (!struck || !found.transform->root().object().compare_tag("Player")) return;
+  Hit = sight_ray(scene_ref(), eye, sight_range);
+  if (!Hit.has_collider() || !Hit.collider->get_transform().root().object().compare_tag("Player")) return;
   PlayerScript::instance->Shot();
   StartFunctions = true;
   StopRaycaster = true;
@@ -157,6 +155,11 @@ void BodyGuard::Aiming() {
   InCombat = true;
   SetBool(AimPara, true);
   Pistol->set_active(true);
+}
+
+void BodyGuard::held_by_aim() {
+  HandsUp();
+  Signal = false;
 }
 
 void BodyGuard::lose_health(float amount) {

@@ -10,13 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/rules/aim_hold.hpp"
+#include "core/rules/enemy_health.hpp"
 #include "platform/math/math.hpp"
+#include "platform/physics/stored_hit.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/time/routine.hpp"
-#include "player/AimRayHit.hpp"
 
 namespace engine {
 class animator;
@@ -28,7 +30,7 @@ namespace trackshot {
 
 class ShootingScript;
 
-class BodyGuard : public engine::behaviour<BodyGuard> {
+class BodyGuard : public engine::behaviour<BodyGuard>, public enemy_health, public aim_hold {
  public:
   static constexpr std::string_view component_name = "BodyGuard";
   // How far the eye sees.
@@ -51,7 +53,7 @@ class BodyGuard : public engine::behaviour<BodyGuard> {
   // The eye the sight ray starts from.
   engine::Ref<engine::game_object> Raycaster;
   // The last sight ray's result (run-time state).
-  AimRayHit Hit;
+  engine::stored_hit Hit;
   // It has seen the player.
   bool StartFunctions = false;
   engine::Ref<engine::transform> Player;
@@ -104,8 +106,13 @@ class BodyGuard : public engine::behaviour<BodyGuard> {
   void Aiming();
 
   // A pistol hit: the guard dies when its health is gone.
-  void lose_health(float amount);
-  void on_head_shot() {}
+  void lose_health(float amount) override;
+  void on_head_shot() override {}
+
+  // The player's aim holds the hands up until the guard has drawn.
+  [[nodiscard]] bool answers_aim() const override { return !InCombat; }
+  void held_by_aim() override;
+  void released_by_aim() override { Signal = true; }
 
  private:
   void SightStep();

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/GameManager.hpp"
-#include "enemies/TargetShoot.hpp"
+#include "core/rules/kill_pose.hpp"
 #include "enemies/bodyguard/BodyGuard.hpp"
-#include "enemies/bodyguard/kill_pose.hpp"
+#include "enemies/shooting/TargetShoot.hpp"
 #include "modes/recoil/GenericRecoil.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
@@ -19,17 +19,6 @@
 #include "platform/ui/button.hpp"
 
 namespace trackshot {
-
-namespace {
-
-// The body that carries a collider: its own object's, else the nearest ancestor's.
-engine::rigid_body* body_of(engine::transform& t) {
-  for (engine::transform* at = &t; at; at = at->parent())
-    if (auto body = at->object().get_component<engine::rigid_body>()) return body.get();
-  return nullptr;
-}
-
-}  // namespace
 
 void SniperScope::fields(engine::field_visitor& v) {
   engine::field(v, "Anim", Anim);
@@ -75,9 +64,8 @@ void SniperScope::on_frame() {
 
 bool SniperScope::ShootFunctionality(engine::vec3 position, engine::vec3 forward) {
   engine::raycast_hit found;
-  hit = AimRayHit{};
-  if (engine::raycast(scene_ref(), position, forward, found, range))
-    hit = AimRayHit{found.collider, found.transform, found.point, found.normal, found.distance};
+  hit = engine::raycast(scene_ref(), position, forward, found, range) ? engine::stored_hit::from(found)
+                                                                      : engine::stored_hit{};
   return true;
 }
 
@@ -114,7 +102,7 @@ void SniperScope::Kill(engine::game_object& root) {
   kill_pose(root, /*ragdoll=*/true);
   if (auto guard = root.get_component<BodyGuard>()) guard->IsDied = true;
   if (auto shooter = root.get_component<TargetShoot>()) shooter->IsDied = true;
-  if (engine::rigid_body* body = body_of(hit.collider->get_transform()); body && !body->is_kinematic())
+  if (engine::rigid_body* body = hit.rigidbody.get(); body && !body->is_kinematic())
     body->add_force(MainCam->get_transform().forward() * BulletPush, engine::force_mode::velocity_change);
 }
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/math/math.hpp"
+#include "platform/physics/stored_hit.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/handle.hpp"
-#include "player/AimRayHit.hpp"
 
 namespace engine {
 class animator;
@@ -53,7 +53,7 @@ class SniperScope : public engine::behaviour<SniperScope> {
   std::vector<engine::Ref<engine::skinned_mesh_renderer>> AllMeshes;
   std::vector<engine::Ref<engine::mesh_renderer>> AllMeshRend;
   // What the shot acts on (run-time state).
-  AimRayHit hit;
+  engine::stored_hit hit;
   // A shot has been made; the follow-up cast is pending.
   bool Shootnow = false;
   float WeaponFireRate = 15;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/GameManager.hpp"
-#include "enemies/ShootingScript.hpp"
+#include "enemies/shooting/ShootingScript.hpp"
 #include "enemies/bodyguard/BodyGuard.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -15,9 +15,9 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/ui/text_label.hpp"
-#include "player/Health.hpp"
-#include "player/PlayerScript.hpp"
+#include "player/walking/Health.hpp"
+#include "player/walking/PlayerScript.hpp"
+#include "support/game_rig.hpp"
 
 namespace guard_test {
 
@@ -36,33 +36,25 @@ struct guard {
 
 class world {
  public:
-  explicit world(std::uint64_t seed = 5) : s({}, seed) {
-    player_obj = &s.create_object("Player");
-    player_obj->set_tag("Player");
-    player_obj->get_transform().set_position({0, 1, 0});
+  explicit world(std::uint64_t seed = 5) : s({}, seed), rig(s) {
+    // The player comes first: the game manager looks for it when it is created.
+    player_obj = &rig.tagged_player({0, 1, 0});
     player_obj->add_component<engine::rigid_body>().set_is_kinematic(true);
     player_obj->add_component<engine::box_collider>().set_size({0.8f, 2, 0.8f});
-    camera = &s.create_object("Camera", player_obj).get_transform();
+    camera = &rig.object("Camera", player_obj).get_transform();
     camera->set_local_position({0, 0.7f, 0});
     player = &player_obj->add_component<trackshot::PlayerScript>();
     player->FpsCamera = camera;
     player->LayerToAvoid = engine::layers::default_raycast_mask();
     player_obj->add_component<trackshot::Health>();
 
-    level = &s.create_object("Level");
-    gm = &s.create_object("GameManager").add_component<trackshot::GameManager>();
+    level = &rig.object("Level");
+    gm = &rig.game_manager();
     gm->Levels.emplace_back(level);
-    auto& ui = s.create_object("UI");
-    gm->GamePlayUI = &s.create_object("GamePlayUI", &ui);
-    failed = &s.create_object("LevelFailed", &ui);
-    failed->set_active(false);
-    gm->LevelFailed = failed;
-    auto& finished = s.create_object("LevelFinished", &ui);
-    finished.set_active(false);
-    gm->LevelFinished = &finished;
-    auto& timer = s.create_object("CountDown", &ui);
-    countdown = &timer.add_component<engine::text_label>();
-    timer.set_active(false);
+    const test_support::walking_hud_pieces hud = rig.walking_hud(*gm);
+    failed = hud.level_failed;
+    countdown = &rig.label(*hud.ui, "CountDown");
+    countdown->object().set_active(false);
     gm->TimerTxt = countdown;
   }
 
@@ -132,6 +124,7 @@ class world {
   [[nodiscard]] double now() const { return s.clock().time(); }
 
   engine::scene s;
+  test_support::game_rig rig;
   engine::game_object* player_obj = nullptr;
   engine::transform* camera = nullptr;
   trackshot::PlayerScript* player = nullptr;

@@ -6,12 +6,10 @@
 #include <string>
 
 #include "core/GameManager.hpp"
-#include "core/SoundManager.hpp"
-#include "enemies/TargetShoot.hpp"
+#include "enemies/shooting/TargetShoot.hpp"
 #include "modes/recoil/GenericRecoil.hpp"
 #include "modes/sniper/SniperScope.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/audio/audio_source.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/render/camera.hpp"
@@ -19,6 +17,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
+#include "support/game_rig.hpp"
 
 namespace scope_test {
 
@@ -42,40 +41,34 @@ struct explosive {
 
 class world {
  public:
-  explicit world(int reserve = 6, std::uint64_t seed = 9) : s({}, seed) {
-    level = &s.create_object("Level");
-    gm = &s.create_object("GameManager").add_component<trackshot::GameManager>();
+  explicit world(int reserve = 6, std::uint64_t seed = 9) : s({}, seed), game(s) {
+    level = &game.object("Level");
+    gm = &game.game_manager();
     gm->Levels.emplace_back(level);
-    gm->MaxBullets = reserve;
-    gm->CurrentBullets = 6;
     gm->LevelCompleteDelay = 1;
     gm->Rewards = {100, 100};
-    auto& ui = s.create_object("UI");
-    gm->GamePlayUI = &s.create_object("GamePlayUI", &ui);
-    failed = &hidden("LevelFailed", &ui);
-    finished = &hidden("LevelFinished", &ui);
-    gm->LevelFailed = failed;
-    gm->LevelFinished = finished;
-    auto& sounds = s.create_object("SoundManager");
-    auto& jingle = s.create_object("LevelComplete", &sounds).add_component<engine::audio_source>();
-    jingle.play_on_awake = false;
-    sounds.add_component<trackshot::SoundManager>().LevelCompletedSound = &jingle;
+    game.sound_manager(test_support::rig_sounds::level_complete);
+    const test_support::walking_hud_pieces hud = game.walking_hud(*gm);
+    gm->MaxBullets = reserve;
+    failed = hud.level_failed;
+    finished = hud.level_finished;
+    engine::game_object& ui = *hud.ui;
 
-    auto& rig = s.create_object("Rifle");
-    rig.get_transform().set_position({0, 1.7f, 0});
-    camera = &rig.add_component<engine::camera>();
-    recoil = &rig.add_component<trackshot::GenericRecoil>();
-    auto& kick = s.create_object("Kick", &rig);
+    auto& rifle = s.create_object("Rifle");
+    rifle.get_transform().set_position({0, 1.7f, 0});
+    camera = &rifle.add_component<engine::camera>();
+    recoil = &rifle.add_component<trackshot::GenericRecoil>();
+    auto& kick = s.create_object("Kick", &rifle);
     recoil->RecoilPosition = &kick.get_transform();
     recoil->RotationPoint = &kick.get_transform();
     arms = &s.create_object("Arms", &kick).add_component<engine::mesh_renderer>();
-    flash = &hidden("MuzzleFlash", &kick);
-    overlay = &hidden("ScopeOverlay", &ui);
+    flash = &game.hidden("MuzzleFlash", &kick);
+    overlay = &game.hidden("ScopeOverlay", &ui);
     crosshair = &s.create_object("CrossHair", &ui);
     scope_button = &s.create_object("ScopeButton", &ui).add_component<engine::button>();
 
-    scope = &rig.add_component<trackshot::SniperScope>();
-    scope->Anim = &rig.add_component<engine::animator>();
+    scope = &rifle.add_component<trackshot::SniperScope>();
+    scope->Anim = &rifle.add_component<engine::animator>();
     scope->WeaponAnim = &kick.add_component<engine::animator>();
     scope->ScopeUI = overlay;
     scope->MainCam = camera;
@@ -91,11 +84,6 @@ class world {
     ground.add_component<engine::box_collider>().set_size({200, 1, 400});
   }
 
-  engine::game_object& hidden(std::string name, engine::game_object* parent) {
-    auto& o = s.create_object(std::move(name), parent);
-    o.set_active(false);
-    return o;
-  }
   engine::game_object& object(std::string name, engine::vec3 at, engine::game_object* parent = nullptr) {
     auto& o = s.create_object(std::move(name), parent ? parent : level);
     o.get_transform().set_position(at);
@@ -131,8 +119,8 @@ class world {
     e.root->set_tag("Explosive");
     e.mesh = &e.root->add_component<engine::mesh_renderer>();
     e.collider = &e.root->add_component<engine::box_collider>();
-    e.blast = &object("Blast", at, e.root);
-    e.blast->set_active(false);
+    e.blast = &game.hidden("Blast", e.root);
+    e.blast->get_transform().set_position(at);
     return e;
   }
 
@@ -156,6 +144,7 @@ class world {
   }
 
   engine::scene s;
+  test_support::game_rig game;
   engine::game_object* level = nullptr;
   trackshot::GameManager* gm = nullptr;
   engine::game_object* failed = nullptr;
