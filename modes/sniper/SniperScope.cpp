@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "core/GameManager.hpp"
-#include "core/rules/kill_pose.hpp"
-#include "enemies/bodyguard/BodyGuard.hpp"
-#include "enemies/shooting/TargetShoot.hpp"
 #include "modes/recoil/GenericRecoil.hpp"
+#include "modes/sniper/sniper_kill.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
@@ -17,6 +15,7 @@
 #include "platform/render/skinned_mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
+#include "player/walking/PlayerScript.hpp"
 
 namespace trackshot {
 
@@ -38,7 +37,10 @@ void SniperScope::fields(engine::field_visitor& v) {
   engine::field(v, "ScopeButton", ScopeButton);
   engine::field(v, "Recoil", Recoil);
   engine::field(v, "Crosshair", Crosshair);
+  engine::field(v, "LayerToHit", LayerToHit);
   engine::field(v, "BulletPush", BulletPush);
+  engine::field(v, "ShowOnStart", ShowOnStart);
+  engine::field(v, "HideOnStart", HideOnStart);
 }
 
 void SniperScope::describe(engine::operations<SniperScope>& ops) {
@@ -48,7 +50,17 @@ void SniperScope::describe(engine::operations<SniperScope>& ops) {
 
 void SniperScope::on_created() { instance = this; }
 
-void SniperScope::on_first_frame() { GameManager::ins->CurrentBullets = magazine_size; }
+void SniperScope::on_first_frame() {
+  GameManager::ins->CurrentBullets = magazine_size;
+  for (const auto& o : HideOnStart) o->set_active(false);
+  for (const auto& o : ShowOnStart) o->set_active(true);
+}
+
+// Through the scope the look pad only turns the view: the rifle fires through its own control,
+// so the pad's fire request never reaches the player's pistol.
+void SniperScope::on_physics_step() {
+  if (PlayerScript* player = PlayerScript::instance.get()) player->shootnow = false;
+}
 
 // The follow-up: the frame after a press the line of fire is cast again and acted on inside
 // the same shot window, without spending.
@@ -64,7 +76,7 @@ void SniperScope::on_frame() {
 
 bool SniperScope::ShootFunctionality(engine::vec3 position, engine::vec3 forward) {
   engine::raycast_hit found;
-  hit = engine::raycast(scene_ref(), position, forward, found, range) ? engine::stored_hit::from(found)
+  hit = engine::raycast(scene_ref(), position, forward, found, range, LayerToHit) ? engine::stored_hit::from(found)
                                                                       : engine::stored_hit{};
   return true;
 }
@@ -99,9 +111,7 @@ void SniperScope::ShotOnHit() {
 }
 
 void SniperScope::Kill(engine::game_object& root) {
-  kill_pose(root, /*ragdoll=*/true);
-  if (auto guard = root.get_component<BodyGuard>()) guard->IsDied = true;
-  if (auto shooter = root.get_component<TargetShoot>()) shooter->IsDied = true;
+  sniper_kill(root);
   if (engine::rigid_body* body = hit.rigidbody.get(); body && !body->is_kinematic())
     body->add_force(MainCam->get_transform().forward() * BulletPush, engine::force_mode::velocity_change);
 }
