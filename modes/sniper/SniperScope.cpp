@@ -19,6 +19,13 @@
 
 namespace trackshot {
 
+namespace {
+// The share of the bullet's push the rest of a killed body takes, and how fast it tips over
+// (degrees per second about the line of fire's right).
+constexpr float follow_share = 0.35f;
+constexpr float topple_rate = 160;
+}  // namespace
+
 void SniperScope::fields(engine::field_visitor& v) {
   engine::field(v, "Anim", Anim);
   engine::field(v, "WeaponAnim", WeaponAnim);
@@ -110,10 +117,20 @@ void SniperScope::ShotOnHit() {
   if (gm.CurrentBullets == 0 && gm.MaxBullets <= 0 && !gm.CheckLevelCompletion) gm.LevelFailedFunction();
 }
 
+// The struck part takes the bullet's push; the rest of the body follows at a third of it and
+// tips over backwards, so the ragdoll falls the way it was hit.
 void SniperScope::Kill(engine::game_object& root) {
   sniper_kill(root);
-  if (engine::rigid_body* body = hit.rigidbody.get(); body && !body->is_kinematic())
-    body->add_force(MainCam->get_transform().forward() * BulletPush, engine::force_mode::velocity_change);
+  const engine::transform& cam = MainCam->get_transform();
+  const engine::vec3 along = cam.forward();
+  const engine::vec3 tip = cam.right() * topple_rate;
+  engine::rigid_body* struck = hit.rigidbody.get();
+  for (const auto& body : root.get_components_in_children<engine::rigid_body>()) {
+    if (body->is_kinematic()) continue;
+    body->add_force(along * (body.get() == struck ? BulletPush : BulletPush * follow_share),
+                    engine::force_mode::velocity_change);
+    body->set_angular_velocity(tip);
+  }
 }
 
 void SniperScope::SetOff(engine::game_object& explosive) {
