@@ -1,0 +1,63 @@
+#pragma once
+// The autoplay bot: plays the levels as a player would, only through the player's own inputs.
+// The loop (loop.cpp) taps the start control, hands each frame of play to the strategy of the
+// level's kind (strategy.hpp, one file per kind) and at the result taps continue. It reads the
+// scene only to decide where to aim or tap, as a player reads the screen. One JSON line per
+// level played:
+//   {"level": 1, "result": "won", "game_time": 41.3}
+// with the level object played (one-based) and the game time of the result; "shown" adds the
+// number the level label shows when that differs (random mode, from the tenth level on).
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class scene_runner;
+}
+
+namespace trackshot {
+
+struct autoplay_options {
+  // Levels to play before stopping; unset: every level from the first one played to the end of
+  // the game manager's Levels. The bot also stops at the first loss.
+  std::optional<int> levels;
+  // The level index to start at and play, stored the way the developer option SetALevel
+  // stores it and picked outright, so that random mode plays this very level.
+  std::optional<int> level;
+  // False: the bot only taps start and continue and never touches the look pad.
+  bool fire = true;
+  // Game seconds after which a level that is neither won nor lost counts as lost.
+  double level_time_limit = 300;
+};
+
+struct autoplay_result {
+  int level = 0;  // the level object played, one-based
+  int shown = 0;  // the number on the level label (the saved level, one-based)
+  bool won = false;
+  double game_time = 0;
+  bool timed_out = false;
+};
+
+// Reads "--levels N", "--level INDEX" and "--no-fire" (and the same words without dashes, for the
+// automation command). False with *error naming the bad argument.
+[[nodiscard]] bool parse_autoplay_arguments(const std::vector<std::string>& args, autoplay_options* out,
+                                            std::string* error);
+
+// Plays on the runner (loading its scene if it has none yet) and writes one line per level to
+// `out` when given. Throws std::invalid_argument for a start level the scene has not.
+std::vector<autoplay_result> autoplay(const autoplay_options& options, engine::scene_runner& runner,
+                                      std::ostream* out);
+
+// The command-line form: 0 when every level played was won, 1 after a loss, 2 for a bad start
+// level (with the reason on standard error).
+int run_autoplay(const autoplay_options& options, engine::scene_runner& runner, std::ostream& out);
+
+// One result as a JSON value, and as its line (without the newline).
+[[nodiscard]] nlohmann::json autoplay_json(const autoplay_result& r);
+[[nodiscard]] std::string autoplay_line(const autoplay_result& r);
+
+}  // namespace trackshot
