@@ -5,16 +5,16 @@
 
 #include "app/game_components.hpp"
 #include "core/GameManager.hpp"
-#include "core/SoundManager.hpp"
 #include "minigames/code/CodeFinder.hpp"
 #include "minigames/code/CodeKeypad.hpp"
-#include "platform/audio/audio_source.hpp"
+#include "platform/app/log.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_binding.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "support/game_rig.hpp"
 
 namespace {
 
@@ -24,8 +24,8 @@ using trackshot::GameManager;
 
 constexpr float frame = 1.0f / 60.0f;
 
-// A code level: the game manager (kept from winning at once by a door tagged "Enemy"), the
-// label, the entry field whose submission runs the finder's check and then the keypad's
+// A code level: the game manager with the level as its only one (kept from winning at once
+// by a door tagged "Enemy"), the label, the entry field whose submission runs the finder's check and then the keypad's
 // result, and the keypad. Bindings run through a registry of the game's types.
 class CodeEntryTest : public ::testing::Test {
  protected:
@@ -39,13 +39,13 @@ class CodeEntryTest : public ::testing::Test {
   void build(std::uint64_t seed = 3) {
     s = std::make_unique<engine::scene>();
     s->random().reseed(seed);
-    engine::game_object& sounds = s->create_object("SoundManager");
-    auto& sm = sounds.add_component<trackshot::SoundManager>();
-    sm.LevelCompletedSound = &s->create_object("LevelComplete", &sounds).add_component<engine::audio_source>();
-    gm = &s->create_object("GameManager").add_component<GameManager>();
-    s->create_object("VaultDoor").set_tag("Enemy");
-    engine::game_object& level = s->create_object("Vault");
-    label = &s->create_object("Code", &level).add_component<engine::text_label>();
+    test_support::game_rig rig(*s);
+    rig.sound_manager(test_support::rig_sounds::level_complete);
+    gm = &rig.game_manager();
+    engine::game_object& level = rig.object("Vault");
+    gm->Levels.emplace_back(&level);
+    rig.object("VaultDoor", &level).set_tag("Enemy");
+    label = &rig.label(level, "Code");
     engine::game_object& entry_object = s->create_object("Entry", &level);
     entry = &entry_object.add_component<engine::input_field>();
     entry->content_type = engine::input_content::integer_number;
@@ -206,9 +206,11 @@ TEST_F(CodeEntryTest, TheKeyboardTypesIntoTheFieldAndEnterSubmits) {
 
 TEST_F(CodeEntryTest, AKeyThatIsNoDigitTypesNothing) {
   build();
+  engine::log::quiet_scope quiet;
   keypad->Press(12);
   keypad->Press(-1);
   EXPECT_EQ(entry->text(), "");
+  EXPECT_TRUE(engine::log::contains("12 is not a digit"));
 }
 
 }  // namespace
