@@ -34,6 +34,7 @@ void HandSelection::fields(engine::field_visitor& v) {
   engine::field(v, "PriceText", PriceText);
   engine::field(v, "Hands", Hands);
   engine::field(v, "BuyButton", BuyButton);
+  engine::field(v, "CashText", CashText);
 }
 
 void HandSelection::describe(engine::operations<HandSelection>& ops) {
@@ -70,7 +71,10 @@ void HandSelection::on_first_frame() {
     if (owned(i)) show_owned(i);
 }
 
-void HandSelection::PanelActivation(bool show) { SelectingHandsUI->set_active(show); }
+void HandSelection::PanelActivation(bool show) {
+  SelectingHandsUI->set_active(show);
+  if (show) show_cash();
+}
 
 void HandSelection::Equip(int index) {
   if (!owned(index)) return;
@@ -95,6 +99,7 @@ void HandSelection::UnlockHand() {
   keys.set_int(owned_key(Randomise), 1);
   Equip(Randomise);
   show_price();
+  show_cash();
   GameManager::ins->TotalCashTxt->set_text(std::to_string(keys.get_int(cash_key)));
 }
 
@@ -115,6 +120,10 @@ void HandSelection::show_owned(int index) {
       engine::log::error("HandSelection.Hands[" + std::to_string(index) + "].ImageToChange: " + error);
   }
   for (engine::transform* child : button.get_transform().children()) child->object().set_active(true);
+}
+
+void HandSelection::show_cash() {
+  if (CashText) CashText->set_text(std::to_string(scene_ref().keys().get_int(cash_key)));
 }
 
 void HandSelection::show_price() {

@@ -36,6 +36,8 @@ class HandSelection : public engine::behaviour<HandSelection> {
   std::vector<AllHands> Hands;
   // The buy button; it goes out of use once every hand is owned.
   engine::Ref<engine::button> BuyButton;
+  // The cash as the shop shows it (the game's cash label sits in the hidden play HUD).
+  engine::Ref<engine::text_label> CashText;
 
   void fields(engine::field_visitor& v) override;
   static void describe(engine::operations<HandSelection>& ops);
@@ -54,6 +56,7 @@ class HandSelection : public engine::behaviour<HandSelection> {
   void show_owned(int index);
   void wear(int index);
   void show_price();
+  void show_cash();
 
   // The hand drawn by the last purchase.
   int Randomise = 0;

@@ -125,11 +125,15 @@ TEST(HandsShop, AStoredHandThatIsNotThereFallsBackToTheFirst) {
   EXPECT_EQ(w.key("ShowHands"), 0);
 }
 
-TEST(HandsShop, ThePanelOpensAndCloses) {
+TEST(HandsShop, ThePanelOpensWithTheCashAndCloses) {
   shop_world w;
+  w.keys.set_int("Cash", 740);
   w.load();
   w.shop->PanelActivation(true);
   EXPECT_TRUE(w.panel->active_self());
+  EXPECT_EQ(w.shop_cash->get_text(), "740");
+  w.shop->UnlockHand();
+  EXPECT_EQ(w.shop_cash->get_text(), "240");
   w.shop->PanelActivation(false);
   EXPECT_FALSE(w.panel->active_self());
 }

@@ -39,6 +39,7 @@ class shop_world {
   engine::game_object* panel = nullptr;
   engine::text_label* price_label = nullptr;
   engine::button* buy = nullptr;
+  engine::text_label* shop_cash = nullptr;
   trackshot::HandSelection* shop = nullptr;
 
   shop_world() {
@@ -66,12 +67,14 @@ class shop_world {
     panel = &rig.hidden("ShopPanel");
     price_label = &rig.label(*panel, "Price");
     buy = &rig.object("Buy", panel).add_component<engine::button>();
+    shop_cash = &rig.label(*panel, "Cash");
 
     shop = &rig.object("Shop").add_component<trackshot::HandSelection>();
     shop->SelectingHandsUI = panel;
     shop->Price = price;
     shop->PriceText = price_label;
     shop->BuyButton = buy;
+    shop->CashText = shop_cash;
     for (auto* a : arms) shop->PlayerHands.emplace_back(a);
     for (int i = 0; i < hand_count; ++i) {
       models.push_back(&rig.object("Hand" + std::to_string(i), &arm_root));
