@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen keypad of a code entry: its digit, erase and enter keys type into the entry
-// field, which keeps the keyboard too, and after each submission it tells the player whether
-// the vault opened or the code was wrong (a wrong entry is then cleared for the next try).
+// field, and so do the keyboard's digits, backspace and enter while the level is in play, also
+// before the field was pressed. After each submission it tells the player whether the vault
+// opened or the code was wrong (a wrong entry is then cleared for the next try).
 
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ class CodeKeypad : public engine::behaviour<CodeKeypad> {
   void fields(engine::field_visitor& v) override;
   static void describe(engine::operations<CodeKeypad>& ops);
   void on_first_frame() override;
+  void on_frame() override;
 
   // A digit key, 0 to 9.
   void Press(int digit);

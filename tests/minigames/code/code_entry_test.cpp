@@ -187,18 +187,26 @@ TEST_F(CodeEntryTest, TheKeypadTypesSubmitsAndShowsAWrongCodeThenClearsIt) {
   EXPECT_EQ(message->get_text(), keypad->RightText) << "the good news stays";
 }
 
+// Before the field was ever pressed, and after a key press took the keyboard from it.
 TEST_F(CodeEntryTest, TheKeyboardTypesIntoTheFieldAndEnterSubmits) {
   build();
   label->set_text("0812");
-  keypad->Press(0);  // a key press takes the keyboard from the field; the keypad gives it back
   engine::input_state& in = engine::input_state::of(*s);
-  for (const char* key : {"8", "keypad 1", "2"}) {
+  auto type = [&](const char* key) {
     in.set_key(key, true);
     step();
     in.set_key(key, false);
     step();
-  }
+  };
+  type("0");
+  EXPECT_EQ(entry->text(), "") << "the menu is up: nothing is typed";
+  gm->IsGameStarted = true;
+  type("0");
+  EXPECT_TRUE(entry->focused());
+  entry->unfocus();
+  for (const char* key : {"8", "keypad 1", "5", "backspace", "2"}) type(key);
   EXPECT_EQ(entry->text(), "0812");
+  entry->unfocus();
   in.set_key("return", true);
   step();
   EXPECT_TRUE(finder->CorrectCode);
