@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/app/log.hpp"
 #include "scratch_fixture.hpp"
 
 namespace {
@@ -118,6 +119,17 @@ TEST(ScratchCover, ALayerLeftOutOfTheMaskIsNotScratchedThrough) {
   f.press({300, 640});  // under the handle, which lies over the cover
   EXPECT_TRUE(f.erased(20, 25)) << "the cover under the handle is what gets scratched";
   EXPECT_FALSE(f.erased(50, 25)) << "not the spot the handle's own box would map to";
+}
+
+TEST(ScratchCover, ACoverWithoutAPictureSaysSoAndStrokesChangeNothing) {
+  scratch_fixture f;
+  f.cover_object->get_component<engine::image>()->set_sprite({});
+  engine::log::quiet_scope quiet;
+  f.start();
+  EXPECT_TRUE(engine::log::contains("/Canvas/Cover"));
+  f.press(scratch_fixture::at_pixel(50, 25));
+  f.move(scratch_fixture::at_pixel(60, 25));
+  EXPECT_EQ(f.cover->m_Texture, nullptr);
 }
 
 }  // namespace
