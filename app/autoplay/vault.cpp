@@ -92,9 +92,11 @@ void vault::start(engine::scene& s) {
   brush_home_ = brush_ ? brush_centre() : vec2{0, 0};
   // The cover the code lies under: the scratch picture whose rectangle holds the label.
   cover_ = nullptr;
-  const vec2 label_at = screen_rect(finder_->CodeTxt->object()).center();
-  for (const auto& b : s.find_components<BrushTest>())
-    if (screen_rect(b->object()).contains(label_at)) cover_ = b;
+  if (finder_ && finder_->CodeTxt) {
+    const vec2 label_at = screen_rect(finder_->CodeTxt->object()).center();
+    for (const auto& b : s.find_components<BrushTest>())
+      if (screen_rect(b->object()).contains(label_at)) cover_ = b;
+  }
   strokes_.clear();
   next_point_ = 0;
   passes_ = 0;
@@ -111,6 +113,11 @@ void vault::act(controls& c) {
     return;
   }
   if (scene_ != &c.scene()) start(c.scene());
+  // A code level put together otherwise (no label under a cover, no keypad) is not one it knows.
+  if (!finder_ || !finder_->CodeTxt || !keypad_ || !keypad_->Message || !cover_) {
+    c.release();
+    return;
+  }
   switch (phase_) {
     case phase::wipe: return wipe(c);
     case phase::park: return park(c);
