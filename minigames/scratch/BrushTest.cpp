@@ -86,11 +86,12 @@ void BrushTest::UpdateTexture() {
                                  clamp_to(std::min(p.y, lastPos.y) - erSize, h),
                                  clamp_to(std::max(p.x, lastPos.x) + erSize, w),
                                  clamp_to(std::max(p.y, lastPos.y) + erSize, h)};
-  if (!Drawing) {
-    erase_disc(p, box);
-  } else if (p != lastPos) {
-    // A pointer at rest changes nothing: its disc went when it first got there.
+  // A pointer at rest changes nothing: its disc went when it first got there.
+  if (Drawing && p == lastPos) return;
+  if (Drawing) {
     erase_capsule(lastPos, p, box);
+  } else {
+    erase_disc(p, box);
   }
   lastPos = p;
   m_Texture->apply_region(box);

@@ -61,6 +61,10 @@ TEST(ScratchCover, OnlyTheNewestSegmentsBoxIsMarkedForTheGpu) {
   EXPECT_GT(f.cover->m_Texture->revision(), before);
   EXPECT_EQ(f.cover->m_Texture->changed_since(f.cover->m_Texture->revision() - 1),
             (engine::pixel_region{16, 6, 34, 16}));
+  f.cover->m_Texture->uploaded();
+  const auto resting = f.cover->m_Texture->revision();
+  f.move(scratch_fixture::at_pixel(30, 12));
+  EXPECT_EQ(f.cover->m_Texture->revision(), resting) << "a finger at rest sends nothing";
 }
 
 TEST(ScratchCover, APressOffThePictureStartsTheStrokeWhereItEntersWithADisc) {
