@@ -161,7 +161,8 @@ void vault::wipe(controls& c) {
 
 // The brush goes back off the keypad, so that it does not cover a key.
 void vault::park(controls& c) {
-  if (!brush_ || glm::distance(brush_centre(), brush_home_) <= arrived) {
+  // Closer than a drag's start, a press would not move it at all.
+  if (!brush_ || glm::distance(brush_centre(), brush_home_) <= engine::ui_system::default_drag_threshold + arrived) {
     c.release();
     phase_ = phase::scratch;
     return;
