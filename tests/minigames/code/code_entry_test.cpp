@@ -152,7 +152,9 @@ TEST(CodeEntry, AnEntryThatIsNoWholeNumberStopsBeforeTheCheck) {
                        row{"12a", false, 0}}) {
     int v = 0;
     EXPECT_EQ(trackshot::parse_whole_number(r.text, &v), r.parses) << "'" << r.text << "'";
-    if (r.parses) EXPECT_EQ(v, r.value) << "'" << r.text << "'";
+    if (r.parses) {
+      EXPECT_EQ(v, r.value) << "'" << r.text << "'";
+    }
   }
 }
 

@@ -37,7 +37,9 @@ TEST(HandsShop, CashEqualToThePriceCannotBuyAndOneMoreCan) {
     EXPECT_EQ(w.key("Cash"), r.left) << "cash " << r.cash;
     const bool bought = w.key("UnlockedHands1") == 1 || w.key("UnlockedHands2") == 1;
     EXPECT_EQ(bought, r.buys) << "cash " << r.cash;
-    if (r.buys) EXPECT_EQ(w.cash_label->get_text(), std::to_string(r.left));
+    if (r.buys) {
+      EXPECT_EQ(w.cash_label->get_text(), std::to_string(r.left));
+    }
   }
 }
 
