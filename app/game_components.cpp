@@ -6,6 +6,9 @@
 #include "enemies/shooting/register.hpp"
 #include "modes/recoil/register.hpp"
 #include "modes/sniper/register.hpp"
+#include "minigames/code/register.hpp"
+#include "minigames/scratch/register.hpp"
+#include "player/shop/register.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
 
@@ -21,6 +24,9 @@ void register_game_components(engine::component_registry& registry) {
   register_bodyguard_components(registry);
   register_recoil_components(registry);
   register_sniper_components(registry);
+  register_scratch_components(registry);
+  register_code_components(registry);
+  register_shop_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
