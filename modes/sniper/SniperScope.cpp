@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.hpp"
+#include "core/rules/fire_gate.hpp"
 #include "modes/recoil/GenericRecoil.hpp"
 #include "modes/sniper/sniper_kill.hpp"
 #include "platform/anim/animator.hpp"
@@ -72,9 +73,8 @@ void SniperScope::on_physics_step() {
 // The follow-up: the frame after a press the line of fire is cast again and acted on inside
 // the same shot window, without spending.
 void SniperScope::on_frame() {
-  const double now = scene_ref().clock().time();
-  if (!Shootnow || now < Nexttimetofire || IsReload || GameManager::ins->CurrentBullets == 0) return;
-  Nexttimetofire = static_cast<float>(now + 1.0 / WeaponFireRate);
+  if (!Shootnow || IsReload || GameManager::ins->CurrentBullets == 0) return;
+  if (!pass_fire_gate(Nexttimetofire, scene_ref().clock().time(), WeaponFireRate)) return;
   const engine::transform& cam = MainCam->get_transform();
   ShootFunctionality(cam.position(), cam.forward());
   ShotOnHit();
