@@ -1,7 +1,0 @@
-#include "core/WallDirection.hpp"
-
-namespace trackshot {
-
-void WallDirection::fields(engine::field_visitor& v) { engine::field(v, "WallRight", WallRight); }
-
-}  // namespace trackshot

@@ -1,0 +1,17 @@
+#include "core/register.hpp"
+
+#include "core/GameManager.hpp"
+#include "core/MyPlayerPos.hpp"
+#include "core/Sound.hpp"
+#include "core/SoundManager.hpp"
+
+namespace trackshot {
+
+void register_core_components(engine::component_registry& registry) {
+  registry.add<GameManager>();
+  registry.add<MyPlayerPos>();
+  registry.add<SoundManager>();
+  registry.add<Sound>();
+}
+
+}  // namespace trackshot

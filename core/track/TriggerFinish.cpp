@@ -1,0 +1,16 @@
+#include "core/track/TriggerFinish.hpp"
+
+#include "core/GameManager.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/scene/game_object.hpp"
+
+namespace trackshot {
+
+void TriggerFinish::fields(engine::field_visitor& v) { engine::field(v, "IsLastOnce", IsLastOnce); }
+
+void TriggerFinish::on_trigger_enter(engine::collider& other) {
+  if (!other.get_transform().root().object().compare_tag("Player")) return;
+  if (IsLastOnce) GameManager::ins->LevelComplete();
+}
+
+}  // namespace trackshot
