@@ -1,6 +1,6 @@
 #include "props/doors/CheckGate.hpp"
 
-#include "core/GameManager.hpp"
+#include "core/rules/take_out.hpp"
 #include "platform/scene/game_object.hpp"
 #include "props/doors/TriggerZone.hpp"
 
@@ -14,8 +14,7 @@ void CheckGate::fields(engine::field_visitor& v) {
 void CheckGate::on_frame() {
   if (DoOnce || !Zone->GateExit) return;
   DoOnce = true;
-  object().set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(object());
 }
 
 }  // namespace trackshot

@@ -1,5 +1,5 @@
 #pragma once
-// Registration of the door, gate, switch and timed-activation components.
+// The component types of doors, gates, switches and timed activation (props/doors/).
 
 #include "platform/data/component_registry.hpp"
 
