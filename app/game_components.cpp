@@ -2,7 +2,9 @@
 
 #include "core/register.hpp"
 #include "core/track/register.hpp"
+#include "enemies/cone/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "minigames/traffic/register.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/doors/register.hpp"
@@ -18,6 +20,8 @@ void register_game_components(engine::component_registry& registry) {
   register_shooting_components(registry);
   register_explosives_components(registry);
   register_doors_components(registry);
+  register_traffic_components(registry);
+  register_cone_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
