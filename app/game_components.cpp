@@ -5,7 +5,6 @@
 #include "enemies/cone/register.hpp"
 #include "enemies/shooting/register.hpp"
 #include "minigames/traffic/register.hpp"
-#include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/doors/register.hpp"
 #include "props/explosives/register.hpp"
