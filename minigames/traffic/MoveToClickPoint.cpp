@@ -25,6 +25,9 @@ void MoveToClickPoint::fields(engine::field_visitor& v) {
 void MoveToClickPoint::on_created() { instance = this; }
 
 void MoveToClickPoint::on_first_frame() {
+  // The character walks in world space as its own root, so the triggers and guards that look
+  // for the root tagged "Player" find it, as they find the walking player.
+  get_transform().detach();
   agent = object().get_component<engine::nav_agent>();
   const float d = DistanceToFinal();
   ProgressionBar->set_range(0, d);
