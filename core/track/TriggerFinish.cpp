@@ -12,7 +12,8 @@ void TriggerFinish::fields(engine::field_visitor& v) { engine::field(v, "IsLastO
 void TriggerFinish::on_trigger_enter(engine::collider& other) {
   if (!other.get_transform().root().object().compare_tag("Player")) return;
   if (IsLastOnce) GameManager::ins->LevelComplete();
-  else MoveToClickPoint::instance->GetOutOfdoor = true;
+  // The door trigger lets the tap-to-move character out; a level without one has no door.
+  else if (MoveToClickPoint::instance) MoveToClickPoint::instance->GetOutOfdoor = true;
 }
 
 }  // namespace trackshot
