@@ -51,7 +51,12 @@ void FovVisualisation::on_first_frame() {
 }
 
 void FovVisualisation::on_late_frame() {
-  if (mesh_) CutByObstacles();
+  if (!mesh_) return;
+  const std::uint64_t stamp = get_transform().change_stamp();
+  if (stamp == cut_stamp_ && --frames_to_recut_ > 0) return;
+  cut_stamp_ = stamp;
+  frames_to_recut_ = still_recut_frames;
+  CutByObstacles();
 }
 
 engine::mesh FovVisualisation::CreateConeForFieldOfView(float FOVAngle, float FOVdistance, int FOVResolution) {

@@ -1,10 +1,12 @@
 #pragma once
 // The drawn view cone of a guard: a translucent fan of triangles from the apex (this object's
-// position) around its axis (this object's forward), built once on the first frame. Every late
-// frame each slant edge is cast as a ray into the world and cut short where it meets an
-// obstacle, so the cone stops at walls as the player sees it. The guard reads its apex, axis
-// and reach from here.
+// position) around its axis (this object's forward), built once on the first frame. Each slant
+// edge is cast as a ray into the world and cut short where it meets an obstacle, so the cone
+// stops at walls as the player sees it: in every late frame in which the cone has moved, and
+// every sixth frame while it stands still (for doors that open and shut beside it). The guard
+// reads its apex, axis and reach from here.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,8 @@ namespace trackshot {
 class FovVisualisation : public engine::behaviour<FovVisualisation> {
  public:
   static constexpr std::string_view component_name = "FovVisualisation";
+  // A still cone is cut again after this many frames.
+  static constexpr int still_recut_frames = 6;
 
   engine::Ref<engine::mesh_filter> meshFilter;
   // Half-angle of the drawn cone, degrees from its axis.
@@ -65,8 +69,11 @@ class FovVisualisation : public engine::behaviour<FovVisualisation> {
   std::shared_ptr<engine::mesh> mesh_;
   // The full-length rim, as built.
   std::vector<engine::vec3> full_;
-  // The cut cone's vertices, rewritten in place each frame.
+  // The cut cone's vertices, rewritten in place at each cut.
   std::vector<engine::vec3> cut_;
+  // The cone's pose at the last cut, and the frames a still cone waits for the next.
+  std::uint64_t cut_stamp_ = 0;
+  int frames_to_recut_ = 0;
 };
 
 }  // namespace trackshot

@@ -80,7 +80,7 @@ TEST(FovVisualisation, AWallCutsTheDrawnConeWhereItsEdgesMeetIt) {
     EXPECT_NEAR(world.z, 4, 1e-3f) << "rim vertex " << k << " ends on the wall's face";
   }
   w.s.find("/Level/Wall")->set_active(false);
-  w.frames(1);
+  w.frames(FovVisualisation::still_recut_frames);  // a still cone catches up within six frames
   for (std::size_t k = 1; k < m.vertex_count(); ++k)
     EXPECT_NEAR(engine::magnitude(cone.transform_point(m.vertices()[k]) - cone.position()), 10, 1e-3f)
         << "with the wall gone edge " << k << " has its full length";
