@@ -231,6 +231,16 @@ bool corridors::always_safe(engine::scene& s, vec3 at, const std::vector<std::ve
   return true;
 }
 
+// The point `walked` units along the path (its end once walked past).
+vec3 along(const std::vector<vec3>& path, float walked) {
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    const float l = engine::distance(path[i], path[i + 1]);
+    if (walked <= l) return engine::lerp(path[i], path[i + 1], l > 0 ? walked / l : 1);
+    walked -= l;
+  }
+  return path.back();
+}
+
 // Whether walking `path` from now on stays out of every guard's sight.
 bool corridors::clear_walk(engine::scene& s, double now, const std::vector<vec3>& path) const {
   const float speed = MoveToClickPoint::instance->agent->speed;
@@ -244,26 +254,10 @@ bool corridors::clear_walk(engine::scene& s, double now, const std::vector<vec3>
     for (const float wait : {lo, (lo + hi) / 2, hi}) {
       guard_pose p = pose_now(g);
       if (g.finder->CallOnce) p.wait_left = std::max(0.0f, wait - elapsed);
-      std::size_t leg = 0;
-      float into_leg = 0;
       for (float t = 0; t < duration; t += sim_dt) {
         advance(p, g, wait, sim_dt);
-        // Where the character is at t: standing for the lag, then walking the path.
-        float walked = std::max(0.0f, t - start_lag) * speed;
-        vec3 at = path.front();
-        leg = 0;
-        into_leg = walked;
-        while (leg + 1 < path.size()) {
-          const float l = engine::distance(path[leg], path[leg + 1]);
-          if (into_leg <= l) {
-            at = engine::lerp(path[leg], path[leg + 1], l > 0 ? into_leg / l : 1);
-            break;
-          }
-          into_leg -= l;
-          ++leg;
-          at = path[leg];
-        }
-        if (sees(s, g, p, at)) return false;
+        // The character stands for the lag after the tap, then walks the path.
+        if (sees(s, g, p, along(path, std::max(0.0f, t - start_lag) * speed))) return false;
       }
     }
   }
