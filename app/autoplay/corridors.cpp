@@ -21,6 +21,7 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/scene/handle.hpp"
 #include "platform/scene/scene.hpp"
 #include "props/doors/DoubleSlidingDoorController.hpp"
 
@@ -48,7 +49,7 @@ struct guard_pose {
 };
 
 struct guard_model {
-  const PlayerFinder* finder = nullptr;
+  engine::Ref<PlayerFinder> finder;
   std::vector<vec3> points;
   vec3 eye_local{0};    // the eye in the guard's space
   vec3 apex_local{0};   // the cone's apex in the guard's space
@@ -100,7 +101,7 @@ class corridors final : public strategy {
   std::vector<bool> hideout_;
   vec3 chest_offset_{0, 1.2f, 0};
   // The character the plan is for: a new scene (a retry, the next level) plans again.
-  const MoveToClickPoint* planned_for_ = nullptr;
+  engine::Ref<MoveToClickPoint> planned_for_;
   bool lift_due_ = false;
   int settle_ = 0;  // frames to let a tap take before judging the character at rest
 };
@@ -115,7 +116,7 @@ void corridors::act(controls& c) {
   MoveToClickPoint& m = *MoveToClickPoint::instance;
   if (!gm.IsGameStarted || m.GetOutOfdoor) return;
   engine::scene& s = c.scene();
-  if (planned_for_ != &m) plan(s, m);
+  if (planned_for_.get() != &m) plan(s, m);
   watch(s);
   if (settle_ > 0) {
     --settle_;
@@ -141,7 +142,7 @@ void corridors::plan(engine::scene& s, MoveToClickPoint& m) {
   settle_ = 0;
   for (const auto& f : s.find_components<PlayerFinder>()) {
     guard_model g;
-    g.finder = f.get();
+    g.finder = f;
     for (const auto& p : f->WayTracks)
       if (p) g.points.push_back(p->position());
     const engine::transform& t = f->get_transform();
