@@ -52,5 +52,6 @@ class strategy {
 [[nodiscard]] std::unique_ptr<strategy> walking_strategy();
 [[nodiscard]] std::unique_ptr<strategy> corridors_strategy();
 [[nodiscard]] std::unique_ptr<strategy> traffic_strategy();
+[[nodiscard]] std::unique_ptr<strategy> vault_strategy();
 
 }  // namespace trackshot::autoplay_bot
