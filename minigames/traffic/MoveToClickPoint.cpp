@@ -4,6 +4,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/nav/nav_agent.hpp"
+#include "platform/nav/nav_system.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/game_object.hpp"
@@ -29,6 +30,8 @@ void MoveToClickPoint::on_first_frame() {
   // for the root tagged "Player" find it, as they find the walking player.
   get_transform().detach();
   agent = object().get_component<engine::nav_agent>();
+  // The level's navigation mesh is built now, behind the start screen, not at the first tap.
+  (void)engine::nav_system::of(scene_ref()).mesh();
   const float d = DistanceToFinal();
   ProgressionBar->set_range(0, d);
   ProgressionBar->set_value(d);

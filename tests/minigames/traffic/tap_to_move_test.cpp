@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/track/TriggerFinish.hpp"
+#include "platform/nav/nav_system.hpp"
 #include "platform/ui/slider.hpp"
 #include "traffic_world.hpp"
 
@@ -42,6 +43,7 @@ TEST(MoveToClickPoint, ATapBeforePlayIsIgnored) {
   auto& m = w.walker({0, 0, -8}, {0, 0, 12});
   w.start();
   w.frames(1);
+  EXPECT_EQ(engine::nav_system::of(w.s).build_count(), 1) << "the mesh is built before the first tap";
   w.tap({4, 0, 6});
   w.run_for(2);
   EXPECT_FALSE(m.IsMove);
