@@ -1,6 +1,7 @@
 // Corridors and Rush Hour on the real game scene, played through the player's own inputs: the
-// bot wins both the same way for the same seed, a character that walks into a guard's view loses
-// Corridors, and a player who never fires lets the traffic through in Rush Hour.
+// bot wins both the same way for the same seed, a character that walks into a guard's view, or
+// waits where it started, loses Corridors, and a player who never fires lets the traffic through
+// in Rush Hour.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,14 @@ TEST_F(TrafficLevels, WalkingStraightIntoAGuardsViewLosesCorridors) {
   run(8);
   EXPECT_TRUE(lost()) << "the guard saw the character";
   EXPECT_FALSE(trackshot::MoveToClickPoint::instance->IsMove) << "a lost level halts the character";
+}
+
+TEST_F(TrafficLevels, APlayerWhoStaysAtTheStartIsSeenInCorridors) {
+  start(corridors);
+  run(1);
+  EXPECT_FALSE(lost()) << "the start room's guard faces the wall at first";
+  run(8);
+  EXPECT_TRUE(lost()) << "once it turns round it sees the character standing there";
 }
 
 }  // namespace
