@@ -1,6 +1,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "platform/app/log.hpp"
@@ -63,7 +64,7 @@ scene::~scene() {
   tweens_.clear();
   roots_.clear();
   owned_.clear();
-  systems_.clear();
+  for (auto& sys : systems_) sys.reset();
 }
 
 game_object& scene::adopt(std::unique_ptr<game_object> obj, game_object* parent) {
@@ -411,17 +412,32 @@ void scene::run_physics_steps(int steps) {
     for_live([](component& c) {
       if (c.first_frame_done_) c.on_physics_step();
     });
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->physics_step(*this, clock_.fixed_delta());
+    for_systems([&](scene_system& sys) { sys.physics_step(*this, clock_.fixed_delta()); });
     clock_.set_in_physics_step(false);
   }
+}
+
+void scene::put_system(system_slot slot, std::unique_ptr<scene_system> s) {
+  auto& at = systems_[std::size_t(slot)];
+  if (at)
+    throw std::logic_error("the scene already has a " + std::string(system_slot_names[std::size_t(slot)]) +
+                           " subsystem");
+  at = std::move(s);
+}
+
+template <class F>
+void scene::for_systems(F&& f) {
+  // A subsystem may be added while another runs (the first canvas shown); a later slot then
+  // runs in the same walk.
+  for (auto& sys : systems_)
+    if (sys) f(*sys);
 }
 
 void scene::run_frame(float real_delta) {
   if (!started_) start();
   const int steps = clock_.begin_frame(real_delta);
   if (snapshot_dirty_) rebuild_snapshot();
-  // Index loops: a system may be added while another runs (the first canvas shown).
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->frame_begin(*this);
+  for_systems([&](scene_system& sys) { sys.frame_begin(*this); });
   run_first_frames();
   run_physics_steps(steps);
   for_live([](component& c) {
@@ -433,8 +449,8 @@ void scene::run_frame(float real_delta) {
     if (c.first_frame_done_) c.on_late_frame();
   });
   process_destroys();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->frame_end(*this);
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->render(*this);
+  for_systems([&](scene_system& sys) { sys.frame_end(*this); });
+  for_systems([&](scene_system& sys) { sys.render(*this); });
 }
 
 std::vector<game_object*> scene::find_with_tag(std::string_view tag) const {

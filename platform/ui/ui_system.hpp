@@ -28,6 +28,7 @@ class input_state;
 
 class ui_system : public scene_system {
  public:
+  static constexpr system_slot slot = system_slot::ui;
   // Pixels a pressed pointer moves before a drag begins.
   static constexpr float default_drag_threshold = 10;
 
