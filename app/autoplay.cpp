@@ -11,7 +11,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/StopTrack.hpp"
-#include "enemies/ShootingAI.hpp"
+#include "enemies/shooting/ShootingAI.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/collider.hpp"
@@ -24,9 +24,9 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "player/FirstPersonController.hpp"
-#include "player/PlayerScript.hpp"
-#include "props/DestroyWall.hpp"
+#include "player/walking/FirstPersonController.hpp"
+#include "player/walking/PlayerScript.hpp"
+#include "props/explosives/DestroyWall.hpp"
 
 namespace trackshot {
 

@@ -5,7 +5,7 @@
 #include "core/MyPlayerPos.hpp"
 #include "core/SoundManager.hpp"
 #include "core/list_at.hpp"
-#include "player/PlayerScript.hpp"
+#include "player/walking/PlayerScript.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/log.hpp"
 #include "platform/data/component_registry.hpp"

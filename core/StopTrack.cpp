@@ -4,8 +4,8 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
-#include "player/FirstPersonController.hpp"
-#include "props/DestroyWall.hpp"
+#include "player/walking/FirstPersonController.hpp"
+#include "props/explosives/DestroyWall.hpp"
 
 namespace trackshot {
 

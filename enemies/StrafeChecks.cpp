@@ -1,7 +1,0 @@
-#include "enemies/StrafeChecks.hpp"
-
-namespace trackshot {
-
-void StrafeChecks::fields(engine::field_visitor& v) { engine::field(v, "IsRightStrafe", IsRightStrafe); }
-
-}  // namespace trackshot

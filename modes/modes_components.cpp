@@ -1,7 +1,0 @@
-#include "app/game_components.hpp"
-
-namespace trackshot {
-
-void register_modes_components(engine::component_registry& registry) { (void)registry; }
-
-}  // namespace trackshot

@@ -1,0 +1,21 @@
+#include "player/walking/register.hpp"
+
+#include "player/walking/FirstPersonController.hpp"
+#include "player/walking/Health.hpp"
+#include "player/walking/HealthBarScript.hpp"
+#include "player/walking/PlayerScript.hpp"
+#include "player/walking/TouchPad.hpp"
+#include "player/walking/TouchPadController.hpp"
+
+namespace trackshot {
+
+void register_walking_components(engine::component_registry& registry) {
+  registry.add<PlayerScript>();
+  registry.add<HealthBarScript>();
+  registry.add<FirstPersonController>();
+  registry.add<TouchPad>();
+  registry.add<TouchPadController>();
+  registry.add<Health>();
+}
+
+}  // namespace trackshot
