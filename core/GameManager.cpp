@@ -7,7 +7,7 @@
 #include "core/list_at.hpp"
 #include "player/walking/PlayerScript.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/services/analytics_service.hpp"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/field_values.hpp"
 #include "platform/data/json_field_reader.hpp"
 #include "platform/data/json_field_writer.hpp"

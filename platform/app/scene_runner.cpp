@@ -1,6 +1,6 @@
 #include "platform/app/scene_runner.hpp"
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/scene_writer.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/store/key_store.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/nav/nav_system.hpp"
 #include "platform/scene/game_object.hpp"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace engine {

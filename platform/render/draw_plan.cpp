@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/texture_library.hpp"

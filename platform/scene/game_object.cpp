@@ -1,6 +1,6 @@
 #include "platform/scene/game_object.hpp"
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace engine {

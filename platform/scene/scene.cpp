@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/services/null_analytics.hpp"
 #include "platform/store/key_store.hpp"
 

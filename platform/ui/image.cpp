@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/render/texture_library.hpp"
 #include "platform/scene/game_object.hpp"
 

@@ -8,7 +8,7 @@
 #include "core/list_at.hpp"
 #include "enemies/shooting/ShootingAI.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"

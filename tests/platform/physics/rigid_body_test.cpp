@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "tests/platform/physics/physics_fixture.hpp"
 
 using namespace physics_test;
