@@ -122,7 +122,7 @@ void scene::on_component_enabled_changed(component& c) {
   if (c.enabled_) {
     go_live(c);
   } else {
-    go_dead(c);
+    go_dead(c, false);  // a disabled component's routines go on
   }
 }
 
@@ -132,22 +132,24 @@ void scene::go_live(component& c) {
     dispatch([&] { c.on_created(); });
   }
   if (c.live_) return;
-  // created may have deactivated the object or disabled the component; routines it started
-  // then end with it.
-  if (!c.enabled_ || !c.owner_->active_in_hierarchy_ || c.destroy_pending_) {
+  // created may have deactivated the object or destroyed the component: routines it started
+  // then end with it. A component that only disabled itself keeps them.
+  if (!c.owner_->active_in_hierarchy_ || c.destroy_pending_) {
     routines_.stop_all(c);
     return;
   }
+  if (!c.enabled_) return;
   c.live_ = true;
   c.live_since_ = clock_.frame();
   if (!c.first_frame_done_) first_frames_pending_ = true;
   dispatch([&] { c.on_enabled(); });
 }
 
-void scene::go_dead(component& c) {
+void scene::go_dead(component& c, bool end_routines) {
+  // Deactivation and destruction end the component's routines, even one disabled before.
+  if (end_routines) routines_.stop_all(c);
   if (!c.live_) return;
   c.live_ = false;
-  routines_.stop_all(c);
   dispatch([&] { c.on_disabled(); });
 }
 

@@ -145,7 +145,7 @@ class scene {
   game_object& adopt(std::unique_ptr<game_object> obj, game_object* parent);
   void propagate(game_object& obj, bool active);
   void go_live(component& c);
-  void go_dead(component& c);
+  void go_dead(component& c, bool end_routines = true);
   void rebuild_snapshot();
   void run_first_frames();
   void run_physics_steps(int steps);
