@@ -488,6 +488,10 @@ void bullet_world::apply_settings(body_entry& b) {
     }
     rb.setMassProps(mass, inertia);
     if (switch_kind) {
+      // Bullet derives a kinematic body's velocity from the motion code gave it; a body let go
+      // starts at rest unless code sets its velocity.
+      rb.setLinearVelocity(zero);
+      rb.setAngularVelocity(zero);
       rb.forceActivationState(ACTIVE_TAG);
       rb.setDeactivationTime(0);
     }
