@@ -37,6 +37,53 @@ void animator::fields(field_visitor& v) {
   field(v, "speed", speed);
 }
 
+namespace {
+
+// The parameters' values now, one field per parameter named as the parameter.
+class live_values final : public record_access {
+ public:
+  struct value {
+    std::string name;
+    anim_parameter_type type;
+    float number;
+  };
+  explicit live_values(std::vector<value> values) : values_(std::move(values)) {}
+  [[nodiscard]] std::string_view record_name() const override { return "AnimatorValues"; }
+  void visit_fields(field_visitor& v) override {
+    for (value& p : values_) {
+      if (is_switch(p.type)) {
+        bool on = p.number != 0;
+        v.visit(p.name, on);
+      } else if (p.type == anim_parameter_type::integer) {
+        int n = static_cast<int>(p.number);
+        v.visit(p.name, n);
+      } else {
+        v.visit(p.name, p.number);
+      }
+    }
+  }
+
+ private:
+  std::vector<value> values_;
+};
+
+}  // namespace
+
+void animator::live_fields(field_visitor& v) {
+  prepare();
+  std::string state = current_state(0);
+  float time = normalized_time(0);
+  std::vector<std::string> current;
+  for (int l = 0; l < layer_count(); ++l) current.push_back(current_state(l));
+  std::vector<live_values::value> now;
+  for (const parameter_value& p : values_) now.push_back({p.name, p.type, p.value});
+  live_values values(std::move(now));
+  field(v, "state", state);
+  field(v, "normalizedTime", time);
+  field(v, "currentStates", current);
+  v.visit_record("values", values);
+}
+
 void animator::describe(operations<animator>& ops) {
   ops.add("set_bool", &animator::op_set_bool);
   ops.add("set_float", &animator::op_set_float);

@@ -49,6 +49,9 @@ class animator : public behaviour<animator> {
   animator(const animator& o);
 
   void fields(field_visitor& v) override;
+  // "state" and "normalizedTime" of layer 0, "currentStates" of every layer, and "values": each
+  // parameter's value now, by name.
+  void live_fields(field_visitor& v) override;
   static void describe(operations<animator>& ops);
 
   void set_bool(std::string_view name, bool value);

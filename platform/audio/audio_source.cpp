@@ -30,6 +30,11 @@ void audio_source::fields(field_visitor& v) {
   field(v, "play_on_awake", play_on_awake);
 }
 
+void audio_source::live_fields(field_visitor& v) {
+  bool playing = is_playing();
+  field(v, "isPlaying", playing);
+}
+
 void audio_source::describe(operations<audio_source>& ops) {
   ops.add("play", &audio_source::play);
   ops.add("stop", &audio_source::stop);

@@ -31,6 +31,8 @@ class audio_source : public behaviour<audio_source> {
   audio_source(const audio_source& o);
 
   void fields(field_visitor& v) override;
+  // "isPlaying": whether the source's own clip plays now.
+  void live_fields(field_visitor& v) override;
   static void describe(operations<audio_source>& ops);
 
   // Plays the clip from its start, cutting the clip if it was playing (one-shots go on).

@@ -16,6 +16,7 @@
 #include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/physics/stored_hit_fields.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/joystick.hpp"
@@ -44,6 +45,8 @@ float nearest_equivalent(float current, float target) {
 }
 
 }  // namespace
+
+void PlayerScript::live_fields(engine::field_visitor& v) { engine::visit_stored_hit(v, "hit", hit); }
 
 void PlayerScript::fields(engine::field_visitor& v) {
   engine::field(v, "Anim", Anim);
