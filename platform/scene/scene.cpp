@@ -452,6 +452,7 @@ void scene::run_frame(float real_delta) {
   });
   process_destroys();
   for_systems([&](scene_system& sys) { sys.frame_end(*this); });
+  write_keys();
   for_systems([&](scene_system& sys) { sys.render(*this); });
 }
 
@@ -526,6 +527,13 @@ game_object* scene::find(std::string_view path) const {
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
   return found;
+}
+
+void scene::write_keys() {
+  // Whoever drives the scene, a value set during a frame is on disk when the frame ends. A
+  // failed write keeps the values dirty and is reported by the store itself.
+  key_store& k = keys();
+  if (k.dirty()) (void)k.flush();
 }
 
 key_store& scene::keys() {

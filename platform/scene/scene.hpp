@@ -155,6 +155,7 @@ class scene {
   template <class F>
   void for_live(F&& f);
   void process_destroys();
+  void write_keys();
   void destroy_tree(game_object& obj);
   void release(game_object& obj);
   [[nodiscard]] bool runs_now(const component& c) const;
