@@ -25,6 +25,7 @@
 #include "platform/data/scene_schema.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/app/game_window.hpp"
+#include "platform/services/asset_roots.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -172,10 +173,12 @@ int game_main(int argc, char** argv) {
   engine::ui_system::set_registry(&registry);
   if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
 
-  std::string scene_file = options->scene.empty() ? engine::find_default_scene(TRACKSHOT_SOURCE_DIR) : options->scene;
+  const engine::asset_roots assets =
+      engine::asset_roots::standard(options->assets, engine::asset_roots::running_executable());
+  std::string scene_file = options->scene.empty() ? engine::find_default_scene(assets) : options->scene;
   if (scene_file.empty())
-    return bad_argument("no scene: scenes/game.scene.json is neither here nor in " TRACKSHOT_SOURCE_DIR
-                        "; name one with --scene");
+    return bad_argument("no scene: no asset root (" + assets.describe() +
+                        ") holds scenes/game.scene.json; name one with --scene or --assets");
 
   std::ifstream script_file;
   std::istream* script = nullptr;
@@ -216,6 +219,7 @@ int game_main(int argc, char** argv) {
   services.analytics = &analytics;
   services.input = &input;
   services.audio = audio.get();
+  services.assets = &assets;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
   if (const auto errors = runner.load(); !errors.empty()) {

@@ -44,7 +44,7 @@ void audio_source::describe(operations<audio_source>& ops) {
 
 clip_ptr audio_source::find_clip(const std::string& name) {
   std::string error;
-  clip_ptr c = clip_library::shared().find(name, &error);
+  clip_ptr c = clip_library::shared().find(name, &error, scene_ref().services().assets);
   if (!c && reported_missing_ != name) {
     reported_missing_ = name;
     log::warning("AudioSource on '" + object().path() + "': " + error);

@@ -8,6 +8,7 @@ class analytics_service;
 class input_state;
 class audio_output;
 class ad_services;
+class asset_roots;
 
 struct scene_services {
   key_store* keys = nullptr;
@@ -15,6 +16,8 @@ struct scene_services {
   input_state* input = nullptr;
   audio_output* audio = nullptr;
   ad_services* ads = nullptr;
+  // Where data files are found (textures, sound files); none: only the libraries' own folders.
+  const asset_roots* assets = nullptr;
 };
 
 }  // namespace engine
