@@ -3,7 +3,6 @@
 #include "core/register.hpp"
 #include "core/track/register.hpp"
 #include "enemies/shooting/register.hpp"
-#include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
 
