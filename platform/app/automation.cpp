@@ -492,7 +492,7 @@ json automation::tag(std::string_view rest) {
   const std::string_view name = trim(rest);
   if (name.empty()) fail("expected tag TAG");
   json paths = json::array();
-  for (game_object* o : current().find_with_tag(name)) paths.push_back(o->path());
+  for (const Ref<game_object>& o : current().find_with_tag(name)) paths.push_back(o->path());
   return ok({{"objects", paths}});
 }
 

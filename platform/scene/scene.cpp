@@ -456,15 +456,15 @@ void scene::run_frame(float real_delta) {
   for_systems([&](scene_system& sys) { sys.render(*this); });
 }
 
-std::vector<game_object*> scene::find_with_tag(std::string_view tag) const {
-  std::vector<game_object*> out;
+std::vector<Ref<game_object>> scene::find_with_tag(std::string_view tag) const {
+  std::vector<Ref<game_object>> out;
   for_each_object([&](game_object& o) {
-    if (o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) out.push_back(&o);
+    if (o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) out.emplace_back(o);
   });
   return out;
 }
 
-game_object* scene::find_first_with_tag(std::string_view tag) const {
+Ref<game_object> scene::find_first_with_tag(std::string_view tag) const {
   game_object* found = nullptr;
   for_each_object([&](game_object& o) {
     if (!found && o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) found = &o;

@@ -50,8 +50,9 @@ class scene {
   [[nodiscard]] bool tearing_down() const { return tearing_down_; }
   void run_frame(float real_delta);
 
-  [[nodiscard]] std::vector<game_object*> find_with_tag(std::string_view tag) const;
-  [[nodiscard]] game_object* find_first_with_tag(std::string_view tag) const;
+  // Handles, so that an object destroyed later reads as missing, as any reference does.
+  [[nodiscard]] std::vector<Ref<game_object>> find_with_tag(std::string_view tag) const;
+  [[nodiscard]] Ref<game_object> find_first_with_tag(std::string_view tag) const;
   [[nodiscard]] int count_with_tag(std::string_view tag) const;
   // "/A/B/C" with "[n]" among equal sibling names, or "#id".
   [[nodiscard]] game_object* find(std::string_view path) const;

@@ -138,9 +138,9 @@ void PlayerScript::on_first_frame() {
   StoreWalkingSpeed = WalkingSpeed;
   HealthBar.Initialize();
   AllEnemies.clear();
-  for (engine::game_object* enemy : s.find_with_tag("Enemy")) AllEnemies.emplace_back(enemy);
+  for (const engine::Ref<engine::game_object>& enemy : s.find_with_tag("Enemy")) AllEnemies.emplace_back(enemy);
   EnemiesCount = static_cast<int>(AllEnemies.size());
-  if (engine::game_object* last = s.find_first_with_tag("LastWaypoint")) {
+  if (engine::Ref<engine::game_object> last = s.find_first_with_tag("LastWaypoint")) {
     st = last->get_component<StopTrack>();
     const float d = engine::distance(get_transform().position(), st->get_transform().position());
     engine::slider& bar = *ProgressionBar;
