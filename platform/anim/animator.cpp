@@ -24,11 +24,7 @@ bool is_switch(anim_parameter_type t) {
 }  // namespace
 
 animator::animator(const animator& o)
-    : behaviour<animator>(o),
-      states(o.states),
-      transitions(o.transitions),
-      parameters(o.parameters),
-      speed(o.speed) {}
+    : behaviour<animator>(o), animator_settings(o) {}
 
 void animator::fields(field_visitor& v) {
   field(v, "states", states);

@@ -14,11 +14,7 @@ namespace engine {
 
 audio_source::audio_source(const audio_source& o)
     : behaviour<audio_source>(o),
-      clip(o.clip),
-      volume(o.volume),
-      pitch(o.pitch),
-      loop(o.loop),
-      play_on_awake(o.play_on_awake),
+      audio_source_settings(o),
       resolved_(o.resolved_),
       resolved_name_(o.resolved_name_) {}
 

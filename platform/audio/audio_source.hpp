@@ -16,15 +16,18 @@ namespace engine {
 template <class T>
 class operations;
 
-class audio_source : public behaviour<audio_source> {
- public:
-  static constexpr std::string_view component_name = "AudioSource";
-
+// Everything fields() lists, copied whole into a template's copy.
+struct audio_source_settings {
   std::string clip;  // clip name; empty plays nothing
   float volume = 1;  // 0 .. 1
   float pitch = 1;   // playback rate: 2 plays twice as fast, for half as long
   bool loop = false;
   bool play_on_awake = true;  // play the clip whenever the source becomes enabled
+};
+
+class audio_source : public behaviour<audio_source>, public audio_source_settings {
+ public:
+  static constexpr std::string_view component_name = "AudioSource";
 
   audio_source() = default;
   // Copies the settings, not what the original is playing.

@@ -25,14 +25,7 @@ std::string text(vec3 p) {
 
 }  // namespace
 
-nav_agent::nav_agent(const nav_agent& o)
-    : behaviour<nav_agent>(o),
-      speed(o.speed),
-      angular_speed(o.angular_speed),
-      acceleration(o.acceleration),
-      stopping_distance(o.stopping_distance),
-      auto_braking(o.auto_braking),
-      update_rotation(o.update_rotation) {}
+nav_agent::nav_agent(const nav_agent& o) : behaviour<nav_agent>(o), nav_agent_settings(o) {}
 
 void nav_agent::fields(field_visitor& v) {
   field(v, "speed", speed);
