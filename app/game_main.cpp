@@ -28,7 +28,6 @@
 #include "platform/services/asset_roots.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace trackshot {
 namespace {
@@ -170,7 +169,6 @@ int game_main(int argc, char** argv) {
     return bad_argument(error);
 
   const engine::component_registry registry = make_registry();
-  engine::ui_system::set_registry(&registry);
   if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
 
   const engine::asset_roots assets =

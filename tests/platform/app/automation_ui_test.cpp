@@ -57,10 +57,10 @@ TEST_F(AutomationUi, TypeAndSubmitFillTheEntryField) {
   EXPECT_NE(a["error"].get<std::string>().find("has no InputField"), std::string::npos) << a;
 }
 
+// No process-wide registry is set: a loaded scene's bindings call through its loader's.
 TEST(AutomationMouse, MouseDownAndUpOverAButtonPressItAsTheWindowsMouseDoes) {
   engine::component_registry registry = trackshot_test::test_registry();
   engine::register_ui_components(registry);
-  engine::ui_system::set_registry(&registry);
   engine::scene_runner runner(
       registry, engine::scene_services{},
       engine::scene_runner::settings{std::string(TRACKSHOT_SOURCE_DIR) + "/tests/fixtures/mouse_button.scene.json"});
@@ -71,7 +71,6 @@ TEST(AutomationMouse, MouseDownAndUpOverAButtonPressItAsTheWindowsMouseDoes) {
   for (const char* line : {"frames 1", "mouse move 360 640", "mouse down left", "frames 2", "mouse up left", "frames 2"})
     EXPECT_EQ(driver.run_line(line)["ok"], true) << line;
   EXPECT_EQ(runner.current().find("#probe")->get_component<trackshot_test::Probe>()->Count, 2);
-  engine::ui_system::set_registry(nullptr);
 }
 
 }  // namespace
