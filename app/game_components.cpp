@@ -3,6 +3,9 @@
 #include "core/register.hpp"
 #include "core/track/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "minigames/code/register.hpp"
+#include "minigames/scratch/register.hpp"
+#include "player/shop/register.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
 
@@ -15,6 +18,9 @@ void register_game_components(engine::component_registry& registry) {
   register_walking_components(registry);
   register_shooting_components(registry);
   register_explosives_components(registry);
+  register_scratch_components(registry);
+  register_code_components(registry);
+  register_shop_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
