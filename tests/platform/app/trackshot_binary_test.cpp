@@ -141,4 +141,16 @@ TEST_F(Binary, WithoutASceneTheGameFindsItsOwnThroughItsAssetRootsFromAnyFolder)
   EXPECT_NE(modded.out.find(", 1 objects,"), std::string::npos) << modded.out;
 }
 
+TEST_F(Binary, HelpListsEveryOptionAndExitsZero) {
+  for (const char* flag : {"--help", "-h"}) {
+    const auto r = run({flag});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("usage: trackshot"), std::string::npos) << r.out;
+    for (const char* option : {"--headless", "--scene", "--data", "--assets", "--seed", "--frame-dt", "--frames",
+                               "--script", "--write-schema", "--screenshot", "--autoplay", "--demo", "--levels",
+                               "--level", "--no-fire"})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
 }  // namespace
