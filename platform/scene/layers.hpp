@@ -16,6 +16,8 @@ inline constexpr int count = 32;
 inline constexpr int default_layer = 0;
 inline constexpr int ignore_raycast = 2;
 inline constexpr int ui = 5;
+// The layer the game's scenes name "Characters" (player and enemies), for rigs built in code.
+inline constexpr int characters = 8;
 
 // -1 when no layer has that name.
 [[nodiscard]] int from_name(std::string_view name);

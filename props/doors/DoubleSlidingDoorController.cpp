@@ -15,8 +15,7 @@ namespace {
 
 // The only layer whose objects hold a sliding door open.
 bool is_character(const engine::collider& c) {
-  static const int characters = engine::layers::from_name("Characters");
-  return c.object().layer() == characters;
+  return c.object().layer() == engine::layers::characters;
 }
 
 }  // namespace
