@@ -2,9 +2,7 @@
 // same world. A level is loaded three times from the game scene and played to its first fight
 // (the player halted at its first stop, the enemies fighting): one copy runs whole frames, one
 // runs our physics step alone, and one has its Bullet world stepped straight, with nothing of
-// ours around it. The three are stepped in turn, frame after frame, so a change in the
-// machine's load falls on all of them alike. Then the level is played by the autoplay bot and
-// its allocations counted.
+// ours around it. Then the level is played by the autoplay bot and its allocations counted.
 //
 // Counters of BM_Level/N (N the level index):
 //   frame_over_raw_bullet  a whole frame of play over one raw Bullet step of that world
@@ -93,48 +91,74 @@ double autoplay_allocations_per_frame(int index) {
   options.levels = 1;
   const auto before = bench_support::allocations();
   const auto results = trackshot::autoplay(options, runner, nullptr);
-  const double frames = results.empty() ? 1 : std::max(1.0, results.back().game_time / frame_dt);
+  (void)results;
+  const double frames = std::max(1.0, runner.current().clock().unscaled_time() / frame_dt);
   return double(bench_support::allocations() - before) / frames;
+}
+
+// Seconds per frame of play, with the allocations made in those frames.
+struct play_figures {
+  double seconds = 0;
+  double allocations = 0;
+};
+
+play_figures measure_frames(int index) {
+  level_in_play play(index);
+  clock_type::duration spent{};
+  std::uint64_t allocations = 0;
+  for (int i = 0; i < measured_frames; ++i) {
+    const auto a0 = bench_support::allocations();
+    const auto t0 = clock_type::now();
+    play.runner->step();
+    spent += clock_type::now() - t0;
+    allocations += bench_support::allocations() - a0;
+  }
+  return {seconds_of(spent) / measured_frames, double(allocations) / measured_frames};
+}
+
+// Seconds per fixed step of our physics step on the level's world in play.
+double measure_our_step(int index) {
+  level_in_play play(index);
+  engine::scene& s = play.scene();
+  engine::physics_world& world = engine::physics_world::of(s);
+  const float step = s.clock().fixed_delta();
+  const auto t0 = clock_type::now();
+  for (int i = 0; i < measured_frames; ++i) world.physics_step(s, step);
+  return seconds_of(clock_type::now() - t0) / measured_frames;
+}
+
+// Seconds per step of Bullet alone on the same world: its own stepSimulation, nothing of ours.
+double measure_raw_step(int index) {
+  level_in_play play(index);
+  engine::scene& s = play.scene();
+  btDiscreteDynamicsWorld& bullet = engine::physics_world::of(s).backend().native();
+  const float step = s.clock().fixed_delta();
+  const auto t0 = clock_type::now();
+  for (int i = 0; i < measured_frames; ++i) bullet.stepSimulation(step, 1, step);
+  return seconds_of(clock_type::now() - t0) / measured_frames;
 }
 
 void BM_Level(benchmark::State& state) {
   const int index = int(state.range(0));
-  level_in_play play(index), ours(index), raw(index);
-  engine::scene& s = ours.scene();
-  engine::physics_world& world = engine::physics_world::of(s);
-  btDiscreteDynamicsWorld& bullet = engine::physics_world::of(raw.scene()).backend().native();
-  const float step = s.clock().fixed_delta();
-  clock_type::duration frame_time{}, step_time{}, raw_time{};
-  std::uint64_t frame_allocations = 0;
-  std::int64_t frames = 0;
+  // The game's singletons (the game manager's instance) belong to one scene at a time, so the
+  // three copies of the level are played one after the other.
+  play_figures frame{};
+  double ours = 0, raw = 0;
   for (auto _ : state) {
-    for (int i = 0; i < measured_frames; ++i) {
-      const auto a0 = bench_support::allocations();
-      const auto t0 = clock_type::now();
-      play.runner->step();
-      const auto t1 = clock_type::now();
-      frame_allocations += bench_support::allocations() - a0;
-      world.physics_step(s, step);
-      const auto t2 = clock_type::now();
-      bullet.stepSimulation(step, 1, step);
-      const auto t3 = clock_type::now();
-      frame_time += t1 - t0;
-      step_time += t2 - t1;
-      raw_time += t3 - t2;
-      ++frames;
-    }
+    frame = measure_frames(index);
+    ours = measure_our_step(index);
+    raw = measure_raw_step(index);
   }
-  const double n = double(frames ? frames : 1);
-  const double raw_step = seconds_of(raw_time) / n;
-  state.counters["frame_us"] = seconds_of(frame_time) / n * 1e6;
-  state.counters["step_us"] = seconds_of(step_time) / n * 1e6;
-  state.counters["raw_bullet_step_us"] = raw_step * 1e6;
-  state.counters["frame_over_raw_bullet"] = seconds_of(frame_time) / n / raw_step;
-  state.counters["step_over_raw_bullet"] = seconds_of(step_time) / n / raw_step;
-  state.counters["allocs_per_frame"] = double(frame_allocations) / n;
+  state.counters["frame_us"] = frame.seconds * 1e6;
+  state.counters["step_us"] = ours * 1e6;
+  state.counters["raw_bullet_step_us"] = raw * 1e6;
+  state.counters["frame_over_raw_bullet"] = frame.seconds / raw;
+  state.counters["step_over_raw_bullet"] = ours / raw;
+  state.counters["allocs_per_frame"] = frame.allocations;
   state.counters["autoplay_allocs_per_frame"] = autoplay_allocations_per_frame(index);
-  state.counters["objects"] = double(play.scene().object_count());
-  state.counters["enemies"] = play.scene().count_with_tag("Enemy");
+  level_in_play shown(index);
+  state.counters["objects"] = double(shown.scene().object_count());
+  state.counters["enemies"] = shown.scene().count_with_tag("Enemy");
 }
 
 // The number of levels in the game manager's list of the game scene.
