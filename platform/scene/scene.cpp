@@ -374,6 +374,15 @@ void scene::rebuild_snapshot() {
     for (const auto& [order, index] : order_scratch_) sorted_scratch_.push_back(snapshot_[index]);
     snapshot_.swap(sorted_scratch_);
   }
+  frame_list_.clear();
+  late_frame_list_.clear();
+  physics_step_list_.clear();
+  for (component* c : snapshot_) {
+    const unsigned has = c->frame_callbacks();
+    if (has & component::frame_callback) frame_list_.push_back(c);
+    if (has & component::late_frame_callback) late_frame_list_.push_back(c);
+    if (has & component::physics_step_callback) physics_step_list_.push_back(c);
+  }
   snapshot_dirty_ = false;
 }
 
@@ -383,9 +392,9 @@ bool scene::runs_now(const component& c) const {
 }
 
 template <class F>
-void scene::for_live(F&& f) {
-  for (std::size_t i = 0; i < snapshot_.size(); ++i) {
-    component& c = *snapshot_[i];
+void scene::for_live(const std::vector<component*>& list, F&& f) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    component& c = *list[i];
     if (runs_now(c)) dispatch([&] { f(c); });
   }
 }
@@ -411,7 +420,7 @@ void scene::run_first_frames() {
 void scene::run_physics_steps(int steps) {
   for (int s = 0; s < steps; ++s) {
     clock_.set_in_physics_step(true);
-    for_live([](component& c) {
+    for_live(physics_step_list_, [](component& c) {
       if (c.first_frame_done_) c.on_physics_step();
     });
     for_systems([&](scene_system& sys) { sys.physics_step(*this, clock_.fixed_delta()); });
@@ -442,12 +451,12 @@ void scene::run_frame(float real_delta) {
   for_systems([&](scene_system& sys) { sys.frame_begin(*this); });
   run_first_frames();
   run_physics_steps(steps);
-  for_live([](component& c) {
+  for_live(frame_list_, [](component& c) {
     if (c.first_frame_done_) c.on_frame();
   });
   routines_.resume_due();
   tweens_.update();
-  for_live([](component& c) {
+  for_live(late_frame_list_, [](component& c) {
     if (c.first_frame_done_) c.on_late_frame();
   });
   process_destroys();

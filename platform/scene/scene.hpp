@@ -154,7 +154,7 @@ class scene {
   template <class F>
   void for_systems(F&& f);
   template <class F>
-  void for_live(F&& f);
+  void for_live(const std::vector<component*>& list, F&& f);
   void process_destroys();
   void write_keys();
   void destroy_tree(game_object& obj);
@@ -172,6 +172,10 @@ class scene {
   std::vector<std::unique_ptr<game_object>> owned_;
   std::vector<transform*> roots_;
   std::vector<component*> snapshot_;
+  // The snapshot's components whose type has code for each per-frame callback, in its order.
+  std::vector<component*> frame_list_;
+  std::vector<component*> late_frame_list_;
+  std::vector<component*> physics_step_list_;
   std::vector<std::pair<int, std::size_t>> order_scratch_;
   std::vector<component*> sorted_scratch_;
   std::vector<pending_destroy> destroys_;
