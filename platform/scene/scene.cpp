@@ -78,7 +78,7 @@ game_object& scene::adopt(std::unique_ptr<game_object> obj, game_object* parent)
   } else {
     roots_.push_back(&ref.transform_);
   }
-  snapshot_dirty_ = true;
+  structure_changed();
   return ref;
 }
 
@@ -102,11 +102,11 @@ void scene::make_template(game_object& obj) {
     o->template_storage_ = true;
     for (transform* c : o->transform_.children_) stack.push_back(&c->object());
   }
-  snapshot_dirty_ = true;
+  structure_changed();
 }
 
 void scene::on_component_added(game_object& obj, component& c) {
-  snapshot_dirty_ = true;
+  structure_changed();
   if (started_ && obj.active_in_hierarchy_) go_live(c);
 }
 
@@ -195,7 +195,7 @@ void scene::reparent(game_object& obj, game_object* new_parent) {
   } else if (!obj.template_storage_) {
     roots_.push_back(&t);
   }
-  snapshot_dirty_ = true;
+  structure_changed();
   if (started_ && !obj.template_storage_) {
     const bool parent_active = new_parent ? new_parent->active_in_hierarchy_ : true;
     propagate(obj, parent_active && obj.active_self_);
@@ -207,7 +207,7 @@ void scene::move_sibling(transform& t, int index) {
   std::erase(list, &t);
   index = std::clamp(index, 0, int(list.size()));
   list.insert(list.begin() + index, &t);
-  snapshot_dirty_ = true;
+  structure_changed();
 }
 
 game_object& scene::copy_tree(const game_object& src, game_object* parent,
@@ -286,6 +286,7 @@ void scene::destroy(game_object& obj, float delay) {
 
 void scene::destroy(component& c) {
   c.destroy_pending_ = true;
+  ++structure_version_;  // look-ups by type no longer see it
   destroys_.push_back({{}, Ref<component>(c), clock_.time()});
 }
 
@@ -328,7 +329,7 @@ void scene::release(game_object& obj) {
     owned_[i]->owned_index_ = i;
   }
   owned_.pop_back();
-  snapshot_dirty_ = true;
+  structure_changed();
 }
 
 void scene::process_destroys() {
@@ -351,7 +352,7 @@ void scene::process_destroys() {
       go_dead(*c);
       if (c->created_) dispatch([&] { c->on_destroyed(); });
       std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
-      snapshot_dirty_ = true;
+      structure_changed();
     }
   }
 }

@@ -124,6 +124,10 @@ class scene {
     }
   }
 
+  // Counts changes to what a walk of the hierarchy meets: objects and components added or
+  // removed (or marked for removal), reparented or reordered. Systems that cache a walk compare it.
+  [[nodiscard]] std::uint64_t structure_version() const { return structure_version_; }
+
   // Internal: called by game_object, component and transform.
   void on_component_added(game_object& obj, component& c);
   void on_active_changed(game_object& obj);
@@ -148,6 +152,10 @@ class scene {
   void go_live(component& c);
   void go_dead(component& c, bool end_routines = true);
   void rebuild_snapshot();
+  void structure_changed() {
+    snapshot_dirty_ = true;
+    ++structure_version_;
+  }
   void run_first_frames();
   void run_physics_steps(int steps);
   void put_system(system_slot slot, std::unique_ptr<scene_system> s);
@@ -184,6 +192,7 @@ class scene {
   std::unique_ptr<key_store> own_keys_;
   std::unique_ptr<analytics_service> own_analytics_;
   bool snapshot_dirty_ = true;
+  std::uint64_t structure_version_ = 0;
   bool first_frames_pending_ = false;
   bool started_ = false;
   bool reload_requested_ = false;
