@@ -87,8 +87,8 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder)")
       ->type_name("DIR");
   app->add_option("--assets", r.assets,
-                  "an asset root (scenes/ and assets/ below it); may be given more than once, searched "
-                  "first (default: beside the executable, then its share/trackshot)")
+                  "an asset root (scenes/ and assets/ below it), searched before the current folder, the "
+                  "executable's folder and its ../share/trackshot; may be given more than once")
       ->type_name("DIR")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
