@@ -1,6 +1,8 @@
 #include "app/game_components.hpp"
 
 #include "core/register.hpp"
+#include "enemies/cover/register.hpp"
+#include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
@@ -13,6 +15,8 @@ void register_game_components(engine::component_registry& registry) {
   register_core_components(registry);
   register_walking_components(registry);
   register_shooting_components(registry);
+  register_movers_components(registry);
+  register_cover_components(registry);
   register_explosives_components(registry);
 }
 
