@@ -6,6 +6,7 @@
 #include "core/WallDirection.hpp"
 #include "core/WayPoints.hpp"
 #include "core/list_at.hpp"
+#include "enemies/movers/HockeyEnemy.hpp"
 #include "enemies/shooting/ShootingAI.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/log.hpp"
@@ -31,6 +32,18 @@ constexpr engine::color red{1, 0, 0, 1};
 constexpr int magazine_size = 6;
 // Index of the level object whose player follows the waypoints' heights.
 constexpr int heights_followed_level = 2;
+
+// A shot on an enemy's head takes 100 and shows the head-shot label, anywhere else 10.
+template <class E>
+void HitEnemy(engine::scene& s, const engine::game_object& blood, engine::vec3 point, E& enemy, bool head) {
+  s.instantiate(blood, point, engine::look_rotation(point));
+  if (head) {
+    enemy.MyHealth -= 100;
+    enemy.OnHeadShot();
+  } else {
+    enemy.MyHealth -= 10;
+  }
+}
 
 // The angle equal to `target` (mod 360) that lies nearest `current`, so that a tween of one
 // Euler angle turns the short way instead of unwinding through a full turn.
@@ -442,16 +455,11 @@ void PlayerScript::Fire() {
       Shoot();
       return;
     }
-    if (const auto enemy = root.get_component<ShootingAI>()) {
-      const bool head = struck_name == "spine.006";
-      scene_ref().instantiate(*EnemyBloodEffect, hit.point, engine::look_rotation(hit.point));
-      if (head) {
-        enemy->MyHealth -= 100;
-        enemy->OnHeadShot();
-      } else {
-        enemy->MyHealth -= 10;
-      }
-    }
+    const bool head = struck_name == "spine.006";
+    if (const auto enemy = root.get_component<ShootingAI>())
+      HitEnemy(scene_ref(), *EnemyBloodEffect, hit.point, *enemy, head);
+    else if (const auto charger = root.get_component<HockeyEnemy>())
+      HitEnemy(scene_ref(), *EnemyBloodEffect, hit.point, *charger, head);
     CanShoot = false;
     Shoot();
     return;
