@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/GameManager.hpp"
-#include "core/StopTrack.hpp"
+#include "core/track/StopTrack.hpp"
 #include "enemies/shooting/ShootingAI.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/input/input_state.hpp"

@@ -1,6 +1,7 @@
 #include "app/game_components.hpp"
 
 #include "core/register.hpp"
+#include "core/track/register.hpp"
 #include "enemies/cover/register.hpp"
 #include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
@@ -13,6 +14,7 @@ namespace trackshot {
 // One line per room; a new room adds its include above and its line here.
 void register_game_components(engine::component_registry& registry) {
   register_core_components(registry);
+  register_track_components(registry);
   register_walking_components(registry);
   register_shooting_components(registry);
   register_movers_components(registry);

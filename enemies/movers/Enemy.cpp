@@ -28,6 +28,11 @@ void Enemy::on_frame() {
   }
 }
 
+void Enemy::lose_health(float amount) {
+  (void)amount;
+  Anim->set_enabled(false);
+}
+
 engine::routine Enemy::Standing() {
   co_await engine::wait_seconds(stand_time);
   Anim->set_bool("Stand", false);

@@ -1,12 +1,13 @@
 #include "enemies/movers/HockeyEnemy.hpp"
 
 #include "core/GameManager.hpp"
+#include "core/rules/head_shot.hpp"
+#include "core/rules/take_out.hpp"
+#include "core/rules/turn_toward.hpp"
 #include "enemies/movers/BatZone.hpp"
-#include "enemies/movers/sight.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/ui/canvas.hpp"
 #include "platform/ui/text_label.hpp"
 #include "player/walking/PlayerScript.hpp"
 
@@ -14,9 +15,6 @@ namespace trackshot {
 
 namespace {
 constexpr float body_removal_delay = 4;
-constexpr float label_lifetime = 1.1f;
-constexpr float label_rise_to = 0.2f;
-constexpr float label_rise_time = 1;
 // The charger harms the player this close to the move point.
 constexpr float harm_distance = 2;
 // The drain eases the health fill toward just below empty: easing toward 0 itself only halves
@@ -63,7 +61,7 @@ void HockeyEnemy::on_frame() {
 }
 
 void HockeyEnemy::ChargeStep() {
-  movers::nlerp_yaw_toward(get_transform(), Player->position(), RotationDamping * scene_ref().clock().delta());
+  turn_toward(get_transform(), Player->position(), RotationDamping, scene_ref().clock().delta());
   MoveStep();
   Ok = true;
   // Every frame this close eases the health bar further down.
@@ -82,8 +80,7 @@ void HockeyEnemy::MoveStep() {
 
 // Untagged before the recount, so the death is counted once.
 void HockeyEnemy::Die() {
-  object().set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(object());
   scene_ref().tweens().kill_all(object());
   Anim->set_enabled(false);
   IsDie = true;
@@ -95,13 +92,10 @@ engine::routine HockeyEnemy::DestroyTimer() {
   object().set_active(false);
 }
 
-void HockeyEnemy::OnHeadShot() {
-  engine::scene& s = scene_ref();
-  engine::Ref<engine::canvas> canvas = s.find_component<engine::canvas>();
-  engine::game_object& label = s.instantiate(*PrefabInfo, &canvas->get_transform());
-  TextToDisplay = label.get_component<engine::text_label>();
-  s.destroy(label, label_lifetime);
-  s.tweens().move_local_axis(label.get_transform(), 1, label_rise_to, label_rise_time);
-}
+void HockeyEnemy::OnHeadShot() { TextToDisplay = show_head_shot_label(scene_ref(), *PrefabInfo); }
+
+void HockeyEnemy::lose_health(float amount) { MyHealth -= amount; }
+
+void HockeyEnemy::on_head_shot() { OnHeadShot(); }
 
 }  // namespace trackshot

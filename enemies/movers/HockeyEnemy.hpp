@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/rules/enemy_health.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/handle.hpp"
@@ -25,7 +26,7 @@ namespace trackshot {
 
 class BatZone;
 
-class HockeyEnemy : public engine::behaviour<HockeyEnemy> {
+class HockeyEnemy : public engine::behaviour<HockeyEnemy>, public enemy_health {
  public:
   static constexpr std::string_view component_name = "HockeyEnemy";
 
@@ -62,6 +63,10 @@ class HockeyEnemy : public engine::behaviour<HockeyEnemy> {
   void OnHeadShot();
   // Removes the body four seconds after death.
   engine::routine DestroyTimer();
+
+  // What the player's shots and the blasts take from MyHealth.
+  void lose_health(float amount) override;
+  void on_head_shot() override;
 
  private:
   void MoveStep();

@@ -64,6 +64,15 @@ void JustAim::on_frame() {
   }
 }
 
+void JustAim::lose_health(float amount) {
+  (void)amount;
+  if (IsDead) return;
+  engine::game_object& root = get_transform().root().object();
+  root.set_tag("Untagged");
+  IsDead = true;
+  if (const auto anim = root.get_component<engine::animator>()) anim->set_enabled(false);
+}
+
 engine::routine JustAim::Timer() {
   co_await engine::wait_seconds(flash_time);
   MuzzleFlash->set_active(false);

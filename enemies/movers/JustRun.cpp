@@ -2,6 +2,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/list_at.hpp"
+#include "core/rules/take_out.hpp"
 #include "enemies/movers/sight.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
@@ -46,6 +47,15 @@ void JustRun::on_frame() {
   // An empty route ends the frame here, as a missing reference would.
   if (StopMoveToWaypoint || WayTracks.empty()) return;
   RunStep(scene_ref().clock().delta());
+}
+
+void JustRun::lose_health(float amount) {
+  (void)amount;
+  if (IsDead) return;
+  IsDead = true;
+  RunSpeed = 0;
+  take_out(get_transform().root().object());
+  Anim->set_enabled(false);
 }
 
 void JustRun::RunStep(float dt) {

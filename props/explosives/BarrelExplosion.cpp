@@ -1,6 +1,6 @@
 #include "props/explosives/BarrelExplosion.hpp"
 
-#include "core/GameManager.hpp"
+#include "core/rules/take_out.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/scene/game_object.hpp"
@@ -13,8 +13,7 @@ void BarrelExplosion::fields(engine::field_visitor& v) { engine::field(v, "Mat",
 void BarrelExplosion::on_trigger_enter(engine::collider& other) {
   engine::game_object& root = other.get_transform().root().object();
   if (auto anim = root.get_component<engine::animator>()) anim->set_enabled(false);
-  root.set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(root);
 }
 
 }  // namespace trackshot

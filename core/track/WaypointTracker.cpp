@@ -1,4 +1,4 @@
-#include "core/WaypointTracker.hpp"
+#include "core/track/WaypointTracker.hpp"
 
 namespace trackshot {
 
