@@ -1,0 +1,103 @@
+// Arrest mode: the arrestable characters stand up when the arrest is made and fail the level when
+// killed; the level's arrest mode switches on with play and a spent shot provokes the aimers.
+
+#include <gtest/gtest.h>
+
+#include "core/rules/enemy_health.hpp"
+#include "enemies/movers/ArrestMode.hpp"
+#include "enemies/movers/Enemy.hpp"
+#include "movers_fixture.hpp"
+
+namespace {
+
+using movers_test::character;
+using movers_test::stage;
+
+trackshot::Enemy& arrestable(stage& st, engine::game_object& root) {
+  auto& e = root.add_component<trackshot::Enemy>();
+  e.Anim = root.get_component<engine::animator>();
+  return e;
+}
+
+TEST(Enemy, StandsUpForSixSecondsOnceTheArrestIsMade) {
+  stage st;
+  auto& root = character(st, "Suspect", {0, 0, 10});
+  auto& e = arrestable(st, root);
+  st.start();
+  st.play();
+  st.run_for(1);
+  EXPECT_FALSE(e.Anim->get_bool("Stand"));
+  st.gm->EnemyStandUp = true;
+  st.frames(1);
+  const double stood_at = st.now();
+  EXPECT_TRUE(e.StandNow);
+  EXPECT_TRUE(e.Anim->get_bool("Stand"));
+  st.run_for(5.9);
+  EXPECT_TRUE(e.Anim->get_bool("Stand"));
+  st.run_for(6.05 - (st.now() - stood_at));
+  EXPECT_FALSE(e.Anim->get_bool("Stand"));
+  EXPECT_FALSE(st.failed());
+}
+
+struct KillCase {
+  const char* name;
+  bool by_shot;  // else whatever else kills: its animator is disabled
+};
+
+class EnemyKillTest : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(EnemyKillTest, KillingAnArrestableCharacterFailsTheLevelOnce) {
+  stage st;
+  auto& root = character(st, "Suspect", {0, 0, 10});
+  auto& e = arrestable(st, root);
+  st.start();
+  st.play();
+  st.frames(2);
+  if (GetParam().by_shot)
+    trackshot::shoot_enemy(*trackshot::shot_health(root), false);
+  else
+    e.Anim->set_enabled(false);
+  st.frames(1);
+  EXPECT_TRUE(st.failed());
+  EXPECT_TRUE(e.LevelFails);
+  st.clear_failure();
+  if (GetParam().by_shot) trackshot::shoot_enemy(*trackshot::shot_health(root), true);
+  st.run_for(1);
+  EXPECT_FALSE(st.failed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnemyKillTest,
+                         ::testing::Values(KillCase{"Shot", true}, KillCase{"AnimatorDisabled", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArrestMode, SwitchesOnWithPlayAndASpentShotProvokesTheAimers) {
+  stage st;
+  st.level->add_component<trackshot::ArrestMode>();
+  // A suspect keeps the level from being won while it runs.
+  character(st, "Suspect", {0, 0, 10});
+  st.start();
+  st.run_for(1);
+  EXPECT_FALSE(st.player->CanArrest);
+  st.play();
+  st.frames(1);
+  EXPECT_TRUE(st.player->CanArrest);
+  st.run_for(2);
+  EXPECT_FALSE(st.player->ShootForJustAim);
+  st.gm->CurrentBullets -= 1;
+  st.frames(1);
+  EXPECT_TRUE(st.player->ShootForJustAim);
+}
+
+TEST(ArrestMode, WithoutShotsProvokingTheAimersStayCalm) {
+  stage st;
+  st.level->add_component<trackshot::ArrestMode>().ShotsProvoke = false;
+  st.start();
+  st.play();
+  st.frames(1);
+  st.gm->CurrentBullets = -1;
+  st.frames(2);
+  EXPECT_TRUE(st.player->CanArrest);
+  EXPECT_FALSE(st.player->ShootForJustAim);
+}
+
+}  // namespace
