@@ -42,7 +42,10 @@ void CoverAndShoot::fields(engine::field_visitor& v) {
 void CoverAndShoot::on_created() {
   if (!IsSoldier) return;
   engine::scene& s = scene_ref();
-  engine::Ref<engine::canvas> canvas = s.find_component<engine::canvas>();
+  // The level is activated while the scene starts, when the canvas that follows it in the
+  // scene is not yet counted as active: look among every canvas.
+  const auto canvases = s.find_components<engine::canvas>(true);
+  engine::Ref<engine::canvas> canvas = canvases.empty() ? nullptr : canvases.front();
   engine::game_object& label = s.instantiate(*PrefabInfo, &canvas->get_transform());
   TextToDisplay = label.get_component<engine::text_label>();
   // Under the in-play interface the label shows and hides with it.

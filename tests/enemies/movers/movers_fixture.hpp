@@ -1,7 +1,8 @@
 #pragma once
 // A small stage for the lesser characters: the player (kinematic, with its box collider and its
 // move point 3 units ahead), a game manager with the walking HUD and one level, a canvas and a
-// sound manager, stepped at 60 frames a second. Objects built before start() are created then.
+// sound manager, stepped at 60 frames a second. Objects built before start() are created then,
+// the level's after the game manager.
 
 #include <string>
 
@@ -32,7 +33,10 @@ class stage {
     move_point->set_local_position({0, -1, 3});
     player->EnemyMovePoint = move_point;
 
+    // Inactive, as levels wait in the game scene: the game manager activates it when it is
+    // created, so the level's components are created after it, as in the game.
     level = &s.create_object("Level");
+    level->set_active(false);
     gm = &rig.game_manager();
     gm->Levels.emplace_back(level);
     hud = rig.walking_hud(*gm);
