@@ -5,7 +5,6 @@
 #include "enemies/cover/register.hpp"
 #include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
-#include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
 
