@@ -6,6 +6,7 @@
 #include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
 #include "player/walking/register.hpp"
+#include "props/doors/register.hpp"
 #include "props/explosives/register.hpp"
 
 namespace trackshot {
@@ -19,6 +20,7 @@ void register_game_components(engine::component_registry& registry) {
   register_movers_components(registry);
   register_cover_components(registry);
   register_explosives_components(registry);
+  register_doors_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
