@@ -1,12 +1,16 @@
 #pragma once
 // Puts a level in arrest mode. Placed on the level object: once play starts it sets the player's
-// CanArrest (stop points release at once, the runners flee), and once the player has spent a shot
-// it sets the player's ShootForJustAim, which provokes the aimers. The scene reloads for every
-// attempt, so nothing of it outlives the level.
+// CanArrest (stop points release at once, the fleeing characters run) and names the character
+// the arrest takes out. The aimers are provoked (the player's ShootForJustAim) by a spent shot,
+// or when the arrest control has been shown for ArrestTime seconds without being pressed; a
+// countdown shows that time. The scene reloads for every attempt, so nothing of it outlives the
+// level.
 
 #include <string_view>
 
 #include "platform/scene/component.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/handle.hpp"
 
 namespace trackshot {
 
@@ -14,15 +18,27 @@ class ArrestMode : public engine::behaviour<ArrestMode> {
  public:
   static constexpr std::string_view component_name = "ArrestMode";
 
+  // The character the arrest takes out of the count, handed to the player.
+  engine::Ref<engine::game_object> FinalMan;
   // A spent shot provokes the aimers.
   bool ShotsProvoke = true;
+  // Seconds the arrest control may stay shown before the aimers are provoked.
+  float ArrestTime = 5;
   // Shots in the magazine when play started.
   int StartBullets = 0;
   // Arrest mode has been switched on.
   bool Armed = false;
+  // Seconds the arrest control has been shown.
+  float ShownTime = 0;
+  // The countdown has been started.
+  bool CountdownStarted = false;
 
   void fields(engine::field_visitor& v) override;
   void on_frame() override;
+
+ private:
+  void Arm();
+  [[nodiscard]] bool Hesitated(float dt);
 };
 
 }  // namespace trackshot

@@ -1,5 +1,6 @@
 // Arrest mode: the arrestable characters stand up when the arrest is made and fail the level when
-// killed; the level's arrest mode switches on with play and a spent shot provokes the aimers.
+// killed; the level's arrest mode switches on with play, names the suspect the arrest takes out,
+// and a spent shot or a hesitation provokes the aimers.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "enemies/movers/ArrestMode.hpp"
 #include "enemies/movers/Enemy.hpp"
 #include "movers_fixture.hpp"
+#include "platform/ui/text_label.hpp"
 
 namespace {
 
@@ -98,6 +100,51 @@ TEST(ArrestMode, WithoutShotsProvokingTheAimersStayCalm) {
   st.frames(2);
   EXPECT_TRUE(st.player->CanArrest);
   EXPECT_FALSE(st.player->ShootForJustAim);
+}
+
+TEST(ArrestMode, HandsThePlayerItsSuspectAndTheArrestCompletesTheLevel) {
+  stage st;
+  auto& suspect = character(st, "Suspect", {0, 0, 10});
+  arrestable(st, suspect);
+  st.level->add_component<trackshot::ArrestMode>().FinalMan = &suspect;
+  auto& arms = st.player_obj->add_component<engine::animator>();
+  st.player->Anim = &arms;
+  st.gm->ArrestButton = &st.object("ArrestButton", {0, 0, 0}, st.hud.gameplay_ui);
+  st.start();
+  st.play();
+  st.frames(1);
+  EXPECT_EQ(st.player->FinalMan.get(), &suspect);
+  st.gm->ArrestNow("");
+  EXPECT_TRUE(suspect.compare_tag("Untagged"));
+  EXPECT_TRUE(st.gm->CheckLevelCompletion);
+  st.run_for(4);
+  EXPECT_TRUE(st.hud.level_finished->active_self());
+  EXPECT_FALSE(st.player->ShootForJustAim);
+  EXPECT_FALSE(st.failed());
+}
+
+TEST(ArrestMode, AnArrestControlLeftShownTooLongProvokesTheAimers) {
+  stage st;
+  character(st, "Suspect", {0, 0, 10});
+  auto& mode = st.level->add_component<trackshot::ArrestMode>();
+  mode.ArrestTime = 2;
+  auto& button = st.object("ArrestButton", {0, 0, 0}, st.hud.gameplay_ui);
+  button.set_active(false);
+  st.gm->ArrestButton = &button;
+  auto& countdown = st.s.create_object("CountDown", st.hud.gameplay_ui).add_component<engine::text_label>();
+  st.gm->TimerTxt = &countdown;
+  st.start();
+  st.play();
+  st.run_for(3);
+  EXPECT_FALSE(st.player->ShootForJustAim);
+  button.set_active(true);
+  st.frames(1);
+  EXPECT_TRUE(countdown.object().active_self());
+  EXPECT_EQ(countdown.get_text(), "5");
+  st.run_for(1.9);
+  EXPECT_FALSE(st.player->ShootForJustAim);
+  st.run_for(0.15);
+  EXPECT_TRUE(st.player->ShootForJustAim);
 }
 
 }  // namespace
