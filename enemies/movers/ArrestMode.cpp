@@ -21,6 +21,7 @@ void ArrestMode::on_frame() {
   if (!GameManager::ins->IsGameStarted) return;
   if (!Armed) Arm();
   PlayerScript& player = *PlayerScript::instance;
+  if (GameManager::ins->EnemyStandUp) player.CanArrest = true;
   // Only a shot changes the magazine count before the first reload.
   const bool shot = ShotsProvoke && GameManager::ins->CurrentBullets != StartBullets;
   if (shot || Hesitated(scene_ref().clock().delta())) player.ShootForJustAim = true;
@@ -28,7 +29,6 @@ void ArrestMode::on_frame() {
 
 void ArrestMode::Arm() {
   PlayerScript& player = *PlayerScript::instance;
-  player.CanArrest = true;
   if (FinalMan) player.FinalMan = FinalMan;
   StartBullets = GameManager::ins->CurrentBullets;
   Armed = true;

@@ -1,10 +1,10 @@
 #pragma once
-// Puts a level in arrest mode. Placed on the level object: once play starts it sets the player's
-// CanArrest (stop points release at once, the fleeing characters run) and names the character
-// the arrest takes out. The aimers are provoked (the player's ShootForJustAim) by a spent shot,
-// or when the arrest control has been shown for ArrestTime seconds without being pressed; a
-// countdown shows that time. The scene reloads for every attempt, so nothing of it outlives the
-// level.
+// Runs a level's arrest. Placed on the level object: once play starts it names the character the
+// arrest takes out (the player's FinalMan); once the arrest is made it sets the player's
+// CanArrest, so the stop points let the player go on and the fleeing characters run. The aimers
+// are provoked (the player's ShootForJustAim) by a spent shot, or when the arrest control has been
+// shown for ArrestTime seconds without being pressed; a countdown shows that time. The scene
+// reloads for every attempt, so nothing of it outlives the level.
 
 #include <string_view>
 
@@ -26,7 +26,7 @@ class ArrestMode : public engine::behaviour<ArrestMode> {
   float ArrestTime = 5;
   // Shots in the magazine when play started.
   int StartBullets = 0;
-  // Arrest mode has been switched on.
+  // The suspect has been named and the magazine count taken.
   bool Armed = false;
   // Seconds the arrest control has been shown.
   float ShownTime = 0;

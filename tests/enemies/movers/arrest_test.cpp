@@ -1,6 +1,6 @@
 // Arrest mode: the arrestable characters stand up when the arrest is made and fail the level when
-// killed; the level's arrest mode switches on with play, names the suspect the arrest takes out,
-// and a spent shot or a hesitation provokes the aimers.
+// killed; the level's arrest names the suspect the arrest takes out, switches arrest mode on once
+// it is made, and a spent shot or a hesitation provokes the aimers.
 
 #include <gtest/gtest.h>
 
@@ -72,22 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnemyKillTest,
                          ::testing::Values(KillCase{"Shot", true}, KillCase{"AnimatorDisabled", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ArrestMode, SwitchesOnWithPlayAndASpentShotProvokesTheAimers) {
+TEST(ArrestMode, ASpentShotProvokesTheAimers) {
   stage st;
   st.level->add_component<trackshot::ArrestMode>();
   // A suspect keeps the level from being won while it runs.
   character(st, "Suspect", {0, 0, 10});
   st.start();
-  st.run_for(1);
-  EXPECT_FALSE(st.player->CanArrest);
   st.play();
-  st.frames(1);
-  EXPECT_TRUE(st.player->CanArrest);
   st.run_for(2);
   EXPECT_FALSE(st.player->ShootForJustAim);
   st.gm->CurrentBullets -= 1;
   st.frames(1);
   EXPECT_TRUE(st.player->ShootForJustAim);
+  EXPECT_FALSE(st.player->CanArrest);
 }
 
 TEST(ArrestMode, WithoutShotsProvokingTheAimersStayCalm) {
@@ -98,7 +95,6 @@ TEST(ArrestMode, WithoutShotsProvokingTheAimersStayCalm) {
   st.frames(1);
   st.gm->CurrentBullets = -1;
   st.frames(2);
-  EXPECT_TRUE(st.player->CanArrest);
   EXPECT_FALSE(st.player->ShootForJustAim);
 }
 
@@ -114,9 +110,12 @@ TEST(ArrestMode, HandsThePlayerItsSuspectAndTheArrestCompletesTheLevel) {
   st.play();
   st.frames(1);
   EXPECT_EQ(st.player->FinalMan.get(), &suspect);
+  EXPECT_FALSE(st.player->CanArrest);
   st.gm->ArrestNow("");
   EXPECT_TRUE(suspect.compare_tag("Untagged"));
   EXPECT_TRUE(st.gm->CheckLevelCompletion);
+  st.frames(1);
+  EXPECT_TRUE(st.player->CanArrest) << "the arrest lets the player go on and the others flee";
   st.run_for(4);
   EXPECT_TRUE(st.hud.level_finished->active_self());
   EXPECT_FALSE(st.player->ShootForJustAim);

@@ -1,0 +1,121 @@
+// The bot of the walking levels with chargers and runners. At each stop point it shoots what
+// would get through first: a charger that is coming (nearest first), then a runner on its way
+// (least route left first), then any other charger or runner in sight; a head when one shows,
+// else the body.
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "app/autoplay/aiming.hpp"
+#include "app/autoplay/autoplay.hpp"
+#include "app/autoplay/strategy.hpp"
+#include "core/GameManager.hpp"
+#include "core/rules/head_shot.hpp"
+#include "enemies/movers/BatZone.hpp"
+#include "enemies/movers/HockeyEnemy.hpp"
+#include "enemies/movers/JustRun.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/scene/transform.hpp"
+#include "player/walking/FirstPersonController.hpp"
+#include "player/walking/PlayerScript.hpp"
+
+namespace trackshot::autoplay_bot {
+
+namespace {
+
+using engine::vec3;
+
+// Characters farther than this are not what the current stop is about.
+constexpr float engagement_range = 40;
+
+// A character the bot may shoot, with how soon it gets through (smaller is sooner).
+struct threat {
+  engine::game_object* root;
+  float urgency;
+};
+
+bool active(const engine::Ref<engine::game_object>& o) { return o && o->active_in_hierarchy(); }
+
+class chargers final : public strategy {
+ public:
+  [[nodiscard]] bool applies(engine::scene& s) const override;
+  void act(controls& c) override;
+
+ private:
+  [[nodiscard]] std::vector<threat> threats(engine::scene& s, const PlayerScript& player) const;
+  [[nodiscard]] std::optional<aim> visible_part(engine::scene& s, const PlayerScript& player,
+                                                const engine::game_object& root) const;
+};
+
+bool chargers::applies(engine::scene& s) const {
+  return PlayerScript::instance && (s.find_component<HockeyEnemy>() || s.find_component<JustRun>());
+}
+
+float route_left(const JustRun& run) {
+  float left = 0;
+  vec3 at = run.get_transform().position();
+  for (std::size_t i = static_cast<std::size_t>(std::max(run.CurrenTrack, 0)); i < run.WayTracks.size(); ++i) {
+    if (!run.WayTracks[i]) break;
+    left += engine::distance(at, run.WayTracks[i]->position());
+    at = run.WayTracks[i]->position();
+  }
+  return left;
+}
+
+// Coming chargers first, then runners on their way, then the rest, each by how soon it arrives.
+std::vector<threat> chargers::threats(engine::scene& s, const PlayerScript& player) const {
+  std::vector<threat> out;
+  const vec3 me = player.get_transform().position();
+  constexpr float later = 1000;
+  for (engine::game_object* o : s.find_with_tag("Enemy")) {
+    const float d = engine::distance(o->get_transform().position(), me);
+    if (d > engagement_range) continue;
+    if (auto h = o->get_component<HockeyEnemy>(); h && h->MyHealth > 0) {
+      const bool coming = !h->StartOnTrigger || (h->TriggerPoint && h->TriggerPoint->PlayerCrossed);
+      out.push_back({o, coming ? d : 2 * later + d});
+    } else if (auto r = o->get_component<JustRun>(); r && !r->IsDead && !r->StopMoveToWaypoint) {
+      out.push_back({o, (r->StopRaycaster ? later : 3 * later) + route_left(*r)});
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const threat& a, const threat& b) { return a.urgency < b.urgency; });
+  return out;
+}
+
+// The character's head when the camera's ray meets it first, else any body part it meets.
+std::optional<aim> chargers::visible_part(engine::scene& s, const PlayerScript& player,
+                                          const engine::game_object& root) const {
+  std::optional<aim> body;
+  for (const auto& c : root.get_components_in_children<engine::collider>()) {
+    if (c->is_trigger() || first_seen(s, *player.FpsCamera, *c, player.LayerToAvoid) != c.get()) continue;
+    if (is_head(*c)) return aim{c, c->bounds().center};
+    if (!body) body = aim{c, c->bounds().center};
+  }
+  return body;
+}
+
+void chargers::act(controls& c) {
+  const GameManager& gm = *GameManager::ins;
+  PlayerScript& player = *PlayerScript::instance;
+  const bool halted = gm.IsGameStarted && active(gm.TouchPad) && !player.IsDie;
+  if (!halted || !c.options().fire) {
+    c.release();
+    return;
+  }
+  for (const threat& t : threats(c.scene(), player)) {
+    if (const std::optional<aim> a = visible_part(c.scene(), player, *t.root)) {
+      const TouchPadLook& look = FirstPersonController::instance->TouchpadLook;
+      drag_toward(c.touch(), c.input(), *player.FpsCamera, a->point, {look.XSensitivity, look.YSensitivity});
+      return;
+    }
+  }
+  c.release();
+}
+
+}  // namespace
+
+std::unique_ptr<strategy> chargers_strategy() { return std::make_unique<chargers>(); }
+
+}  // namespace trackshot::autoplay_bot
