@@ -3,6 +3,7 @@
 #include "core/GameManager.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/text_label.hpp"
 #include "player/walking/PlayerScript.hpp"
 
 namespace trackshot {
@@ -21,7 +22,11 @@ void ArrestMode::on_frame() {
   if (!GameManager::ins->IsGameStarted) return;
   if (!Armed) Arm();
   PlayerScript& player = *PlayerScript::instance;
-  if (GameManager::ins->EnemyStandUp) player.CanArrest = true;
+  if (GameManager::ins->EnemyStandUp && !player.CanArrest) {
+    player.CanArrest = true;
+    // The arrest is made: the countdown no longer means anything.
+    if (CountdownStarted) GameManager::ins->TimerTxt->object().set_active(false);
+  }
   // Only a shot changes the magazine count before the first reload.
   const bool shot = ShotsProvoke && GameManager::ins->CurrentBullets != StartBullets;
   if (shot || Hesitated(scene_ref().clock().delta())) player.ShootForJustAim = true;

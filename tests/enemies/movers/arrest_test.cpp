@@ -146,4 +146,24 @@ TEST(ArrestMode, AnArrestControlLeftShownTooLongProvokesTheAimers) {
   EXPECT_TRUE(st.player->ShootForJustAim);
 }
 
+TEST(ArrestMode, TheArrestHidesTheCountdown) {
+  stage st;
+  character(st, "Suspect", {0, 0, 10});
+  st.level->add_component<trackshot::ArrestMode>();
+  auto& button = st.object("ArrestButton", {0, 0, 0}, st.hud.gameplay_ui);
+  st.gm->ArrestButton = &button;
+  auto& countdown = st.s.create_object("CountDown", st.hud.gameplay_ui).add_component<engine::text_label>();
+  st.gm->TimerTxt = &countdown;
+  st.start();
+  st.play();
+  st.run_for(1);
+  ASSERT_TRUE(countdown.object().active_self());
+  button.set_active(false);
+  st.gm->EnemyStandUp = true;
+  st.frames(1);
+  EXPECT_FALSE(countdown.object().active_self());
+  st.run_for(5);
+  EXPECT_FALSE(st.player->ShootForJustAim);
+}
+
 }  // namespace

@@ -132,4 +132,19 @@ TEST_F(MoversLevels, ShootingTheSuspectLosesArrest) {
   EXPECT_TRUE(player.ShootForJustAim) << "the shot provoked the aimer";
 }
 
+TEST_F(MoversLevels, APlayerWhoNeverArrestsIsShotByTheAimer) {
+  keys_.delete_all();
+  keys_.set_int("Level", arrest_level);
+  keys_.set_int(trackshot::GameManager::picked_level_key, arrest_level);
+  engine::scene_runner runner(registry_, services_, settings(1));
+  ASSERT_TRUE(runner.load().empty());
+  trackshot::GameManager& gm = *trackshot::GameManager::ins;
+  gm.play();
+  for (int i = 0; i < 60 * 30 && !gm.LevelFailed->active_self(); ++i) runner.step();
+  EXPECT_TRUE(gm.LevelFailed->active_self());
+  EXPECT_TRUE(trackshot::PlayerScript::instance->ShootForJustAim);
+  EXPECT_FALSE(gm.CheckLevelCompletion);
+  EXPECT_LT(runner.current().clock().time(), 15);
+}
+
 }  // namespace
