@@ -3,7 +3,8 @@
 
 - a file below app/ (the game rooms, platform/) that includes app/;
 - platform/ including the game;
-- a Bullet, SDL, GL or Recast header included above platform/ outside bench/;
+- a Bullet, SDL, GL or Recast header included above platform/ outside bench/, directly or
+  through a platform/ header;
 - two game rooms that include each other, unless the pair is listed under "Two-way includes"
   in docs/architecture.md (two pairs at most, each with its reason).
 
@@ -46,8 +47,29 @@ def allowed_pairs(faults):
     return pairs
 
 
+def backend_headers():
+    """The platform/ headers that bring in a Bullet, SDL, GL or Recast header, directly or
+    through other platform/ headers."""
+    direct = {}
+    for path in sources("platform"):
+        if path.suffix == ".cpp":
+            continue
+        rel = path.relative_to(ROOT).as_posix()
+        direct[rel] = includes(path)
+    tainted = {rel for rel, incs in direct.items() if any(k == "<" and BACKEND.match(n) for k, n in incs)}
+    grew = True
+    while grew:
+        grew = False
+        for rel, incs in direct.items():
+            if rel not in tainted and any(n in tainted for _, n in incs):
+                tainted.add(rel)
+                grew = True
+    return tainted
+
+
 def main():
     faults = []
+    leaky = backend_headers()
     edges = {}  # (from room, to room) -> first file that makes the edge
     for top in GAME + ("platform", "app", "tests", "fuzz"):
         for path in sources(top):
@@ -61,6 +83,8 @@ def main():
                     faults.append(f"{rel}: includes {name}, but platform/ includes nothing of the game")
                 if top != "platform" and kind == "<" and BACKEND.match(name):
                     faults.append(f"{rel}: includes <{name}>; Bullet, SDL, GL and Recast stay behind platform/")
+                if top != "platform" and name in leaky:
+                    faults.append(f"{rel}: includes {name}, which brings in a Bullet, SDL, GL or Recast header")
                 if top in GAME and first in GAME:
                     edge = (room_of(rel), room_of(name))
                     if edge[0] != edge[1]:
