@@ -1,7 +1,7 @@
 #include "enemies/cover/CoverAndShoot.hpp"
 
 #include "core/GameManager.hpp"
-#include "enemies/movers/sight.hpp"
+#include "core/rules/face_toward.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/render/camera.hpp"
@@ -84,7 +84,7 @@ void CoverAndShoot::Turn(float dt) {
   const engine::vec3 own = get_transform().position();
   const engine::vec3 target = Target->position();
   const engine::vec3 d{own.x - target.x + RotOffset.x, RotOffset.y, own.z - target.z + RotOffset.z};
-  movers::slerp_toward(get_transform(), d, dt * RotationSpeed);
+  face_toward(get_transform(), d, RotationSpeed, dt);
 }
 
 void CoverAndShoot::FlashStep(float dt) {

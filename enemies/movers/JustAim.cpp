@@ -1,7 +1,8 @@
 #include "enemies/movers/JustAim.hpp"
 
 #include "core/GameManager.hpp"
-#include "enemies/movers/sight.hpp"
+#include "core/rules/face_toward.hpp"
+#include "core/rules/sight_of_player.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -13,6 +14,7 @@ namespace trackshot {
 namespace {
 constexpr float turn_rate = 15;
 constexpr float flash_time = 0.1f;
+constexpr float sight_range = 100;
 }  // namespace
 
 void JustAim::fields(engine::field_visitor& v) {
@@ -51,10 +53,9 @@ void JustAim::on_frame() {
   const engine::vec3 own = self.position();
   const engine::vec3 target = player->get_transform().position();
   // From the player toward the aimer: the model is built facing its local back.
-  movers::slerp_toward(self, {own.x - target.x, 0, own.z - target.z},
-                       scene_ref().clock().delta() * turn_rate);
+  face_toward(self, {own.x - target.x, 0, own.z - target.z}, turn_rate, scene_ref().clock().delta());
   if (!StopRaycaster) {
-    if (!movers::sees_player(scene_ref(), Raycaster->get_transform(), player->get_transform(), hit)) return;
+    if (!eye_sees_player(scene_ref(), Raycaster->get_transform(), player->get_transform(), sight_range, hit)) return;
     StopRaycaster = true;
   }
   if (PlayerScript::instance->ShootForJustAim && !IsFinish) {

@@ -2,8 +2,9 @@
 
 #include "core/GameManager.hpp"
 #include "core/list_at.hpp"
+#include "core/rules/face_toward.hpp"
+#include "core/rules/sight_of_player.hpp"
 #include "core/rules/take_out.hpp"
-#include "enemies/movers/sight.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -14,6 +15,7 @@ namespace {
 constexpr float turn_rate = 15;
 // A route point counts as reached this close.
 constexpr float reach_distance = 1;
+constexpr float sight_range = 100;
 }  // namespace
 
 void JustRun::fields(engine::field_visitor& v) {
@@ -41,7 +43,7 @@ void JustRun::on_frame() {
     return;
   }
   if (!StopRaycaster) {
-    if (!movers::sees_player(scene_ref(), Raycaster->get_transform(), player->get_transform(), hit)) return;
+    if (!eye_sees_player(scene_ref(), Raycaster->get_transform(), player->get_transform(), sight_range, hit)) return;
     StopRaycaster = true;
   }
   // An empty route ends the frame here, as a missing reference would.
@@ -64,7 +66,7 @@ void JustRun::RunStep(float dt) {
   const engine::vec3 own = self.position();
   if (engine::distance(own, p) > reach_distance) {
     // From the route point toward the runner: the model is built facing its local back.
-    movers::slerp_toward(self, {own.x - p.x + offset.x, offset.y, own.z - p.z + offset.z}, dt * turn_rate);
+    face_toward(self, {own.x - p.x + offset.x, offset.y, own.z - p.z + offset.z}, turn_rate, dt);
     self.set_position(engine::move_towards(own, p, RunSpeed * dt));
     Anim->set_bool("Run", true);
     return;

@@ -1,6 +1,6 @@
 #include "enemies/movers/RunAway.hpp"
 
-#include "enemies/movers/sight.hpp"
+#include "core/rules/face_toward.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/game_object.hpp"
@@ -34,7 +34,7 @@ void RunAway::on_frame() {
   const engine::vec3 t = TargetPos->position();
   self.set_position(engine::move_towards(self.position(), t, MovingSpeed * dt));
   const engine::vec3 l = self.position();
-  movers::slerp_toward(self, {t.x - l.x, 0, t.z - l.z}, dt * damping);
+  face_toward(self, {t.x - l.x, 0, t.z - l.z}, damping, dt);
   if (!ShouldMove) {
     Anim->play(RunAnim, 0, 0);
     ShouldMove = true;
