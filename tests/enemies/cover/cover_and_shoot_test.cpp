@@ -6,7 +6,7 @@
 
 #include "enemies/cover/ActiveUI.hpp"
 #include "enemies/cover/CoverAndShoot.hpp"
-#include "../movers/movers_fixture.hpp"
+#include "enemies/movers/movers_fixture.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/text_label.hpp"
