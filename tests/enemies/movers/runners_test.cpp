@@ -7,12 +7,21 @@
 #include "enemies/movers/JustRun.hpp"
 #include "enemies/movers/RunAway.hpp"
 #include "movers_fixture.hpp"
+#include "platform/anim/animator_setup.hpp"
 
 namespace {
 
 using movers_test::character;
 using movers_test::eye;
 using movers_test::stage;
+
+engine::anim_state named_state(std::string name) {
+  engine::anim_state state;
+  state.name = std::move(name);
+  state.clip = "clip";
+  state.loop = true;
+  return state;
+}
 
 trackshot::JustRun& runner(stage& st, engine::game_object& root) {
   auto& run = root.add_component<trackshot::JustRun>();
@@ -125,7 +134,7 @@ TEST_P(RunAwayTest, FleesOnlyInArrestModeAndVanishesStrictlyWithinOneUnit) {
   auto& area = st.object("Area", {0, 0, 500});
   auto& root = st.object("Fleer", {0, 0, 510}, &area);
   auto& anim = root.add_component<engine::animator>();
-  anim.states = {{.name = "Idle", .clip = "idle", .loop = true}, {.name = "Run", .clip = "run", .loop = true}};
+  anim.states = {named_state("Idle"), named_state("Run")};
   auto& flee = root.add_component<trackshot::RunAway>();
   flee.Anim = &anim;
   flee.RunAnim = "Run";
@@ -138,7 +147,9 @@ TEST_P(RunAwayTest, FleesOnlyInArrestModeAndVanishesStrictlyWithinOneUnit) {
   EXPECT_EQ(flee.CanRunNow, c.gone);
   EXPECT_EQ(flee.ShouldMove, c.arrest_mode);
   EXPECT_EQ(anim.current_state(), c.arrest_mode ? "Run" : "Idle");
-  if (!c.arrest_mode) EXPECT_EQ(root.get_transform().position(), (engine::vec3{0, 0, 510}));
+  if (!c.arrest_mode) {
+    EXPECT_EQ(root.get_transform().position(), (engine::vec3{0, 0, 510}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunAwayTest,
@@ -153,7 +164,7 @@ TEST(RunAway, TurnsTowardWhereItRuns) {
   auto& root = st.object("Fleer", {0, 0, 10});
   auto& flee = root.add_component<trackshot::RunAway>();
   flee.Anim = &root.add_component<engine::animator>();
-  flee.Anim->states = {{.name = "Run", .clip = "run", .loop = true}};
+  flee.Anim->states = {named_state("Run")};
   flee.RunAnim = "Run";
   flee.TargetPos = &st.object("Hideout", {20, 0, 10}).get_transform();
   st.player->CanArrest = true;
