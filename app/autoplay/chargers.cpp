@@ -1,7 +1,7 @@
 // The bot of the walking levels with chargers and runners. At each stop point it shoots what
 // would get through first: a charger that is coming (nearest first), then a runner on its way
 // (least route left first), then any other charger or runner in sight; a head when one shows,
-// else the body.
+// else the body. Levels that also hold shooting enemies are the walking bot's.
 
 #include <algorithm>
 #include <limits>
@@ -15,6 +15,7 @@
 #include "enemies/movers/BatZone.hpp"
 #include "enemies/movers/HockeyEnemy.hpp"
 #include "enemies/movers/JustRun.hpp"
+#include "enemies/shooting/ShootingAI.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -50,8 +51,10 @@ class chargers final : public strategy {
                                                 const engine::game_object& root) const;
 };
 
+// Levels with shooting enemies keep the walking bot, which knows their walls and explosives.
 bool chargers::applies(engine::scene& s) const {
-  return PlayerScript::instance && (s.find_component<HockeyEnemy>() || s.find_component<JustRun>());
+  return PlayerScript::instance && (s.find_component<HockeyEnemy>() || s.find_component<JustRun>()) &&
+         !s.find_component<ShootingAI>();
 }
 
 float route_left(const JustRun& run) {
