@@ -17,8 +17,8 @@ namespace {
 constexpr float body_removal_delay = 4;
 // The charger harms the player this close to the move point.
 constexpr float harm_distance = 2;
-// The drain eases the health fill toward just below empty: easing toward 0 itself only halves
-// the gap again and again and never reaches the 0 at which the level is lost.
+// The drain eases the health fill toward just below empty: easing toward 0 itself only narrows
+// the gap by a share each frame and never reaches the 0 at which the level is lost.
 constexpr float drain_target = -0.01f;
 }  // namespace
 

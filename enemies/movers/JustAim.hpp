@@ -43,7 +43,8 @@ class JustAim : public engine::behaviour<JustAim>, public enemy_health {
   // The fatal shot: the flash shows for a tenth of a second, then the level fails.
   engine::routine Timer();
 
-  // Any shot or blast kills the aimer: untagged and its animator off; its next frame reports it.
+  // Any shot or blast kills the aimer: untagged, fallen over, its animator off; its next frame
+  // reports it.
   void lose_health(float amount) override;
   void on_head_shot() override {}
 

@@ -5,6 +5,7 @@
 #include "core/rules/face_toward.hpp"
 #include "core/rules/sight_of_player.hpp"
 #include "core/rules/take_out.hpp"
+#include "enemies/movers/fall_down.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -56,7 +57,9 @@ void JustRun::lose_health(float amount) {
   if (IsDead) return;
   IsDead = true;
   RunSpeed = 0;
-  take_out(get_transform().root().object());
+  engine::game_object& root = get_transform().root().object();
+  take_out(root);
+  movers::fall_down(root);
   Anim->set_enabled(false);
 }
 

@@ -47,7 +47,7 @@ class JustRun : public engine::behaviour<JustRun>, public enemy_health {
   void on_first_frame() override;
   void on_frame() override;
 
-  // Any shot or blast brings the runner down: out of the count, animator off, dead.
+  // Any shot or blast brings the runner down: out of the count, fallen over, animator off, dead.
   void lose_health(float amount) override;
   void on_head_shot() override {}
 

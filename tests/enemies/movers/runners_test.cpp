@@ -95,6 +95,7 @@ TEST(JustRun, AShotRunnerLeavesTheCountAndStops) {
   EXPECT_TRUE(root.compare_tag("Untagged"));
   EXPECT_EQ(st.gm->AllEnemies, 1);
   EXPECT_EQ(root.get_transform().position(), shot_at);
+  EXPECT_NEAR(root.get_transform().up().y, 0, 0.01f) << "it lies where it fell";
   // A dead runner is no longer a target for shots.
   EXPECT_EQ(trackshot::shot_health(root), nullptr);
 }
