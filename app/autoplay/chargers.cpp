@@ -1,7 +1,7 @@
 // The bot of the walking levels with chargers and runners. At each stop point it shoots what
 // would get through first: a charger that is coming (nearest first), then a runner on its way
-// (least route left first), then any other charger or runner in sight; a head when one shows,
-// else the body. Levels that also hold shooting enemies are the walking bot's.
+// (least route left first), then any other charger or runner in sight: a charger's head when it
+// shows, a runner's body. Levels that also hold shooting enemies are the walking bot's.
 
 #include <algorithm>
 #include <limits>
@@ -36,6 +36,9 @@ constexpr float engagement_range = 40;
 struct threat {
   engine::game_object* root;
   float urgency;
+  // A head shot is what kills a charger at once; any hit brings a runner down, so the bot
+  // aims at a runner's body, the larger mark.
+  bool heads_first;
 };
 
 bool active(const engine::Ref<engine::game_object>& o) { return o && o->active_in_hierarchy(); }
@@ -48,7 +51,11 @@ class chargers final : public strategy {
  private:
   [[nodiscard]] std::vector<threat> threats(engine::scene& s, const PlayerScript& player) const;
   [[nodiscard]] std::optional<aim> visible_part(engine::scene& s, const PlayerScript& player,
-                                                const engine::game_object& root) const;
+                                                const threat& t) const;
+
+  // The character aimed at: kept while it is still a threat in sight, so the aim does not
+  // swing between two that arrive at about the same time.
+  engine::Ref<engine::game_object> target_;
 };
 
 // Levels with shooting enemies keep the walking bot, which knows their walls and explosives.
@@ -78,25 +85,25 @@ std::vector<threat> chargers::threats(engine::scene& s, const PlayerScript& play
     if (d > engagement_range) continue;
     if (auto h = o->get_component<HockeyEnemy>(); h && h->MyHealth > 0) {
       const bool coming = !h->StartOnTrigger || (h->TriggerPoint && h->TriggerPoint->PlayerCrossed);
-      out.push_back({o, coming ? d : 2 * later + d});
+      out.push_back({o, coming ? d : 2 * later + d, true});
     } else if (auto r = o->get_component<JustRun>(); r && !r->IsDead && !r->StopMoveToWaypoint) {
-      out.push_back({o, (r->StopRaycaster ? later : 3 * later) + route_left(*r)});
+      out.push_back({o, (r->StopRaycaster ? later : 3 * later) + route_left(*r), false});
     }
   }
   std::sort(out.begin(), out.end(), [](const threat& a, const threat& b) { return a.urgency < b.urgency; });
   return out;
 }
 
-// The character's head when the camera's ray meets it first, else any body part it meets.
-std::optional<aim> chargers::visible_part(engine::scene& s, const PlayerScript& player,
-                                          const engine::game_object& root) const {
-  std::optional<aim> body;
-  for (const auto& c : root.get_components_in_children<engine::collider>()) {
+// The part of the character the camera's ray meets first: its head or its body, whichever the
+// threat asks for first, else the other.
+std::optional<aim> chargers::visible_part(engine::scene& s, const PlayerScript& player, const threat& t) const {
+  std::optional<aim> first, other;
+  for (const auto& c : t.root->get_components_in_children<engine::collider>()) {
     if (c->is_trigger() || first_seen(s, *player.FpsCamera, *c, player.LayerToAvoid) != c.get()) continue;
-    if (is_head(*c)) return aim{c, c->bounds().center};
-    if (!body) body = aim{c, c->bounds().center};
+    std::optional<aim>& slot = is_head(*c) == t.heads_first ? first : other;
+    if (!slot) slot = aim{c, c->bounds().center};
   }
-  return body;
+  return first ? first : other;
 }
 
 void chargers::act(controls& c) {
@@ -107,14 +114,18 @@ void chargers::act(controls& c) {
     c.release();
     return;
   }
-  for (const threat& t : threats(c.scene(), player)) {
-    if (const std::optional<aim> a = visible_part(c.scene(), player, *t.root)) {
-      const TouchPadLook& look = FirstPersonController::instance->TouchpadLook;
-      drag_toward(c.touch(), c.input(), *player.FpsCamera, a->point, {look.XSensitivity, look.YSensitivity});
-      return;
-    }
+  const std::vector<threat> list = threats(c.scene(), player);
+  std::optional<aim> a;
+  for (const threat& t : list)
+    if (t.root == target_.get()) a = visible_part(c.scene(), player, t);
+  for (auto t = list.begin(); !a && t != list.end(); ++t)
+    if ((a = visible_part(c.scene(), player, *t))) target_ = t->root;
+  if (!a) {
+    c.release();
+    return;
   }
-  c.release();
+  const TouchPadLook& look = FirstPersonController::instance->TouchpadLook;
+  drag_toward(c.touch(), c.input(), *player.FpsCamera, a->point, {look.XSensitivity, look.YSensitivity});
 }
 
 }  // namespace
