@@ -1,5 +1,5 @@
 #pragma once
-// A blast zone: takes 100 health from each shooting or hockey enemy whose root enters it. With
+// A blast zone: takes 100 health from each shooting enemy whose root enters it. With
 // DeactiveAfterUse the first contact, whatever it is, ends the blast.
 
 #include <string_view>
