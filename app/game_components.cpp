@@ -5,6 +5,9 @@
 #include "enemies/cover/register.hpp"
 #include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "minigames/code/register.hpp"
+#include "minigames/scratch/register.hpp"
+#include "player/shop/register.hpp"
 #include "player/walking/register.hpp"
 #include "props/doors/register.hpp"
 #include "props/explosives/register.hpp"
@@ -21,6 +24,9 @@ void register_game_components(engine::component_registry& registry) {
   register_cover_components(registry);
   register_explosives_components(registry);
   register_doors_components(registry);
+  register_scratch_components(registry);
+  register_code_components(registry);
+  register_shop_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {

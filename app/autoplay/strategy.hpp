@@ -52,5 +52,6 @@ class strategy {
 [[nodiscard]] std::unique_ptr<strategy> walking_strategy();
 [[nodiscard]] std::unique_ptr<strategy> arrest_strategy();
 [[nodiscard]] std::unique_ptr<strategy> chargers_strategy();
+[[nodiscard]] std::unique_ptr<strategy> vault_strategy();
 
 }  // namespace trackshot::autoplay_bot
