@@ -2,11 +2,13 @@
 
 #include "core/register.hpp"
 #include "core/track/register.hpp"
+#include "enemies/cone/register.hpp"
 #include "enemies/cover/register.hpp"
 #include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
 #include "minigames/code/register.hpp"
 #include "minigames/scratch/register.hpp"
+#include "minigames/traffic/register.hpp"
 #include "player/shop/register.hpp"
 #include "player/walking/register.hpp"
 #include "props/doors/register.hpp"
@@ -24,6 +26,8 @@ void register_game_components(engine::component_registry& registry) {
   register_cover_components(registry);
   register_explosives_components(registry);
   register_doors_components(registry);
+  register_traffic_components(registry);
+  register_cone_components(registry);
   register_scratch_components(registry);
   register_code_components(registry);
   register_shop_components(registry);
