@@ -2,10 +2,13 @@
 
 #include "core/register.hpp"
 #include "core/track/register.hpp"
+#include "enemies/bodyguard/register.hpp"
 #include "enemies/cone/register.hpp"
 #include "enemies/cover/register.hpp"
 #include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "modes/recoil/register.hpp"
+#include "modes/sniper/register.hpp"
 #include "minigames/code/register.hpp"
 #include "minigames/scratch/register.hpp"
 #include "minigames/traffic/register.hpp"
@@ -25,6 +28,9 @@ void register_game_components(engine::component_registry& registry) {
   register_movers_components(registry);
   register_cover_components(registry);
   register_explosives_components(registry);
+  register_bodyguard_components(registry);
+  register_recoil_components(registry);
+  register_sniper_components(registry);
   register_doors_components(registry);
   register_traffic_components(registry);
   register_cone_components(registry);
