@@ -3,6 +3,7 @@
 #include "core/register.hpp"
 #include "core/track/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "minigames/brick_wall/register.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
@@ -16,6 +17,7 @@ void register_game_components(engine::component_registry& registry) {
   register_walking_components(registry);
   register_shooting_components(registry);
   register_explosives_components(registry);
+  register_brick_wall_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
