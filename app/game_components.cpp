@@ -7,6 +7,7 @@
 #include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
+#include "props/small/register.hpp"
 
 namespace trackshot {
 
@@ -18,6 +19,7 @@ void register_game_components(engine::component_registry& registry) {
   register_shooting_components(registry);
   register_explosives_components(registry);
   register_brick_wall_components(registry);
+  register_small_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
