@@ -1,5 +1,6 @@
 #include "app/game_components.hpp"
 
+#include "ads/register.hpp"
 #include "core/register.hpp"
 #include "core/track/register.hpp"
 #include "enemies/shooting/register.hpp"
@@ -20,6 +21,7 @@ void register_game_components(engine::component_registry& registry) {
   register_explosives_components(registry);
   register_brick_wall_components(registry);
   register_small_components(registry);
+  register_ads_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {

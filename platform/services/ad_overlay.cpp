@@ -1,0 +1,88 @@
+#include "platform/services/ad_overlay.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "platform/audio/audio_system.hpp"
+#include "platform/data/component_registry.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/services/local_ad_provider.hpp"
+#include "platform/ui/text_label.hpp"
+
+namespace engine {
+
+void ad_overlay::fields(field_visitor& v) {
+  field(v, "Panel", Panel);
+  field(v, "Title", Title);
+  field(v, "Countdown", Countdown);
+  field(v, "CloseButton", CloseButton);
+  field(v, "Banner", Banner);
+  field(v, "BannerText", BannerText);
+}
+
+void ad_overlay::describe(operations<ad_overlay>& ops) { ops.add("CloseAd", &ad_overlay::CloseAd); }
+
+local_ad_provider* ad_overlay::provider() const {
+  return dynamic_cast<local_ad_provider*>(scene_ref().services().ads);
+}
+
+void ad_overlay::on_enabled() {
+  if (auto* p = provider(); p && !attached_) {
+    p->attach_screen();
+    attached_ = true;
+  }
+}
+
+void ad_overlay::on_disabled() {
+  if (auto* p = provider(); p && attached_) p->detach_screen();
+  attached_ = false;
+  hold_game(false);
+}
+
+void ad_overlay::on_frame() {
+  local_ad_provider* p = provider();
+  if (!p) {
+    if (Panel) Panel->set_active(false);
+    if (Banner) Banner->set_active(false);
+    return;
+  }
+  p->update(scene_ref().clock().unscaled_delta());
+  show_state(*p);
+}
+
+void ad_overlay::CloseAd() {
+  if (local_ad_provider* p = provider(); p && p->close()) show_state(*p);
+}
+
+void ad_overlay::show_state(const local_ad_provider& p) {
+  const auto& ad = p.on_screen();
+  hold_game(ad.has_value());
+  const auto banners = p.visible_banners();
+  Banner->set_active(!banners.empty() && !ad);
+  if (!banners.empty() && BannerText) BannerText->set_text("AD  " + banners.back());
+  Panel->set_active(ad.has_value());
+  if (!ad) return;
+  Title->set_text(std::string(ad->rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT") + "\n" + ad->name);
+  CloseButton->set_active(ad->can_close());
+  Countdown->set_text(ad->can_close() ? "" : std::to_string(int(std::ceil(ad->seconds_left))));
+}
+
+// An ad holds the game: no game time passes and its sound is silent until the ad closes.
+void ad_overlay::hold_game(bool hold) {
+  if (scene_ref().tearing_down()) return;
+  audio_system& audio = audio_system::of(scene_ref());
+  // Every frame: a listener switched on under the ad would make the output heard again.
+  if (hold) audio.output().set_master_volume(0);
+  if (hold == holding_) return;
+  holding_ = hold;
+  game_clock& clock = scene_ref().clock();
+  if (hold) {
+    held_scale_ = clock.time_scale();
+    clock.set_time_scale(0);
+  } else {
+    clock.set_time_scale(held_scale_);
+    audio.output().set_master_volume(audio.listener_count() > 0 ? 1.0f : 0.0f);
+  }
+}
+
+}  // namespace engine
