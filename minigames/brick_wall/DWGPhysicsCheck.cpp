@@ -16,7 +16,8 @@ void DWGPhysicsCheck::fields(engine::field_visitor& v) {
 }
 
 void DWGPhysicsCheck::on_physics_step() {
-  engine::rigid_body& body = *object().get_component<engine::rigid_body>();
+  if (!body_) body_ = object().get_component<engine::rigid_body>();
+  engine::rigid_body& body = *body_;
   // A kinematic body is never put to sleep by the simulation, yet nothing moves it: it rests.
   const bool asleep = body.is_kinematic() || body.is_sleeping();
   if (!asleep) {

@@ -6,6 +6,11 @@
 #include <string_view>
 
 #include "platform/scene/component.hpp"
+#include "platform/scene/handle.hpp"
+
+namespace engine {
+class rigid_body;
+}
 
 namespace trackshot::DWG {
 
@@ -20,6 +25,10 @@ class DWGPhysicsCheck : public engine::behaviour<DWGPhysicsCheck> {
 
   void fields(engine::field_visitor& v) override;
   void on_physics_step() override;
+
+ private:
+  // Looked up once: a wall runs hundreds of these every step.
+  engine::Ref<engine::rigid_body> body_;
 };
 
 }  // namespace trackshot::DWG

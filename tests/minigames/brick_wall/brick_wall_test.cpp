@@ -213,6 +213,33 @@ TEST(DWGPhysicsCheck, ABlastFreesAFrozenBrickAgain) {
   EXPECT_FALSE(check.sleeping);
 }
 
+TEST(DWGPhysicsCheck, ACollapsedWallFreezesWhole) {
+  // Bricks freezing one by one must not keep waking the ones that lie on them.
+  yard y;
+  auto& wall = y.s.create_object("Wall");
+  wall.get_transform().set_position({0, 0, 5});
+  auto& layout = wall.add_component<DWGBrickWall>();
+  layout.Columns = 8;
+  layout.Rows = 8;
+  y.s.start();
+  y.run(0.1f);
+  auto& charge = y.s.create_object("Charge");
+  charge.get_transform().set_position({0, 1, 4.6f});
+  auto& blast = charge.add_component<DWGDestroyer>();
+  blast.radius = 5;
+  blast.force = 400;
+  blast.ExplodeForce();
+  y.run(0.5f);
+  int loose = 0;
+  for (engine::transform* t : wall.get_transform().children()) loose += kinematic(t->object()) ? 0 : 1;
+  ASSERT_EQ(loose, 64) << "the blast freed every brick";
+  y.run(12);
+  int frozen = 0;
+  for (engine::transform* t : wall.get_transform().children())
+    frozen += kinematic(t->object()) && t->object().get_component<DWGPhysicsCheck>()->sleeping ? 1 : 0;
+  EXPECT_EQ(frozen, 64);
+}
+
 TEST(DWGColliderEnabler, SwitchesTheColliderOnAtStartAndGoes) {
   engine::scene s;
   auto& with = s.create_object("With");
