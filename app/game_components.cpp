@@ -5,7 +5,6 @@
 #include "core/track/register.hpp"
 #include "enemies/shooting/register.hpp"
 #include "minigames/brick_wall/register.hpp"
-#include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
 #include "props/small/register.hpp"

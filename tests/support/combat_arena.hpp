@@ -1,5 +1,6 @@
 #pragma once
-// A small arena for enemy and prop tests: a game manager with one level, a player with its
+// A small arena for enemy and prop tests (enemies/shooting/, props/explosives/ and the rooms
+// that fight beside them): a game manager with one level, a player with its
 // health fill and death sequence, a UI canvas and a sound manager, stepped at 60 frames a second.
 // Objects built before start() run their created callbacks when the arena starts.
 
