@@ -189,6 +189,15 @@ void BM_WallSettled_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_WallSettled_ours)->Unit(benchmark::kMicrosecond);
 
+// The same frozen bricks with their rest checks switched off: the engine's share alone.
+void BM_WallSettled_ours_unwatched(benchmark::State& state) {
+  auto s = settled_scene();
+  for (const auto& c : s->find_components<trackshot::DWG::DWGPhysicsCheck>()) c->set_enabled(false);
+  s->run_frame(dt);
+  for (auto _ : state) s->run_frame(dt);
+}
+BENCHMARK(BM_WallSettled_ours_unwatched)->Unit(benchmark::kMicrosecond);
+
 void BM_WallSettled_bullet(benchmark::State& state) {
   auto s = settled_scene();
   raw_wall w(brick_poses(*s), false);
