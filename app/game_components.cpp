@@ -5,6 +5,9 @@
 #include "core/track/register.hpp"
 #include "enemies/shooting/register.hpp"
 #include "minigames/brick_wall/register.hpp"
+#include "minigames/code/register.hpp"
+#include "minigames/scratch/register.hpp"
+#include "player/shop/register.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
 #include "props/small/register.hpp"
@@ -18,6 +21,9 @@ void register_game_components(engine::component_registry& registry) {
   register_walking_components(registry);
   register_shooting_components(registry);
   register_explosives_components(registry);
+  register_scratch_components(registry);
+  register_code_components(registry);
+  register_shop_components(registry);
   register_brick_wall_components(registry);
   register_small_components(registry);
   register_ads_components(registry);
