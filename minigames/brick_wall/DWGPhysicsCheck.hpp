@@ -18,6 +18,10 @@ class DWGPhysicsCheck : public engine::behaviour<DWGPhysicsCheck> {
  public:
   static constexpr std::string_view component_name = "DWGPhysicsCheck";
 
+  DWGPhysicsCheck() = default;
+  // A copy watches its own object's body, found afresh.
+  DWGPhysicsCheck(const DWGPhysicsCheck& o) : behaviour(o), timer(o.timer), sleeping(o.sleeping) {}
+
   // Seconds of physics-step time for which the body has been asleep.
   float timer = 0;
   // The brick has been frozen after resting.

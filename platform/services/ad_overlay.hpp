@@ -25,6 +25,12 @@ class ad_overlay : public behaviour<ad_overlay> {
  public:
   static constexpr std::string_view component_name = "AdOverlay";
 
+  ad_overlay() = default;
+  // A copy is a screen of its own: it attaches and holds the game by itself.
+  ad_overlay(const ad_overlay& o)
+      : behaviour(o), Panel(o.Panel), Title(o.Title), Countdown(o.Countdown), CloseButton(o.CloseButton),
+        Banner(o.Banner), BannerText(o.BannerText) {}
+
   Ref<game_object> Panel;
   Ref<text_label> Title;
   Ref<text_label> Countdown;

@@ -194,6 +194,23 @@ TEST(DWGPhysicsCheck, ABrickThatWakesCountsAgainFromZero) {
   EXPECT_TRUE(f.body->is_kinematic());
 }
 
+TEST(DWGPhysicsCheck, ACopiedBrickWatchesItsOwnBody) {
+  yard y;
+  engine::game_object& original = y.brick({0, 1, 5});
+  original.add_component<DWGPhysicsCheck>();
+  y.s.start();
+  y.run(0.1f);
+  engine::game_object& copy = y.s.instantiate(original, {0, 5, 5}, engine::quat(1, 0, 0, 0));
+  auto body = copy.get_component<engine::rigid_body>();
+  body->set_is_kinematic(false);
+  body->set_use_gravity(false);
+  y.run(0.1f);
+  body->sleep();
+  y.run(2.1f);
+  EXPECT_TRUE(body->is_kinematic()) << "the copy froze its own body";
+  EXPECT_TRUE(copy.get_component<DWGPhysicsCheck>()->sleeping);
+}
+
 TEST(DWGPhysicsCheck, ABlastFreesAFrozenBrickAgain) {
   yard y;
   engine::game_object& b = y.brick({0, 1, 5});
