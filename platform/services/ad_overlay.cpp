@@ -54,17 +54,29 @@ void ad_overlay::CloseAd() {
   if (local_ad_provider* p = provider(); p && p->close()) show_state(*p);
 }
 
+void ad_overlay::set_label(const Ref<text_label>& label, std::string& shown, const std::string& text) {
+  if (!label || text == shown) return;
+  shown = text;
+  label->set_text(text);
+}
+
 void ad_overlay::show_state(const local_ad_provider& p) {
   const auto& ad = p.on_screen();
   hold_game(ad.has_value());
-  const auto banners = p.visible_banners();
-  Banner->set_active(!banners.empty() && !ad);
-  if (!banners.empty() && BannerText) BannerText->set_text("AD  " + banners.back());
+  const std::string* banner = p.shown_banner();
+  Banner->set_active(banner && !ad);
+  if (banner) {
+    scratch_.assign("AD  ").append(*banner);
+    set_label(BannerText, banner_shown_, scratch_);
+  }
   Panel->set_active(ad.has_value());
   if (!ad) return;
-  Title->set_text(std::string(ad->rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT") + "\n" + ad->name);
+  scratch_.assign(ad->rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT").append("\n").append(ad->name);
+  set_label(Title, title_shown_, scratch_);
   CloseButton->set_active(ad->can_close());
-  Countdown->set_text(ad->can_close() ? "" : std::to_string(int(std::ceil(ad->seconds_left))));
+  scratch_.clear();
+  if (!ad->can_close()) scratch_ = std::to_string(int(std::ceil(ad->seconds_left)));
+  set_label(Countdown, countdown_shown_, scratch_);
 }
 
 // An ad holds the game: no game time passes and its sound is silent until the ad closes.

@@ -8,6 +8,7 @@
 //
 // Without a local provider in the scene's services it keeps everything hidden.
 
+#include <string>
 #include <string_view>
 
 #include "platform/scene/component.hpp"
@@ -54,9 +55,16 @@ class ad_overlay : public behaviour<ad_overlay> {
   void show_state(const local_ad_provider& p);
   void hold_game(bool hold);
 
+  void set_label(const Ref<text_label>& label, std::string& shown, const std::string& text);
+
   bool attached_ = false;
   bool holding_ = false;
   float held_scale_ = 1;
+  // What the labels show, so a steady screen sets (and allocates) nothing.
+  std::string banner_shown_;
+  std::string title_shown_;
+  std::string countdown_shown_;
+  std::string scratch_;
 };
 
 }  // namespace engine

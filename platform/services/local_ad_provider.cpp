@@ -158,6 +158,12 @@ std::vector<std::string> local_ad_provider::visible_banners() const {
   return out;
 }
 
+const std::string* local_ad_provider::shown_banner() const {
+  for (auto it = ads_.rbegin(); it != ads_.rend(); ++it)
+    if (it->type == kind::banner && it->state == load_state::loaded && !it->hidden) return &it->unit;
+  return nullptr;
+}
+
 void local_ad_provider::advance_loads(float dt) {
   const bool fills = settings_.fill == ad_fill::always;
   if (video_state_ == load_state::loading && (video_wait_ -= dt) <= 0)

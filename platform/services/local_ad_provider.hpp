@@ -73,6 +73,8 @@ class local_ad_provider final : public ad_services, video_ad_network, mobile_ads
   bool close();
   // The banners loaded and not hidden, as their unit names, in creation order.
   [[nodiscard]] std::vector<std::string> visible_banners() const;
+  // The unit of the newest banner on the screen (the one drawn), or null; allocates nothing.
+  [[nodiscard]] const std::string* shown_banner() const;
 
   [[nodiscard]] const ad_provider_settings& settings() const { return settings_; }
 
