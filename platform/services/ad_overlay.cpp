@@ -30,6 +30,8 @@ void ad_overlay::on_enabled() {
   if (auto* p = provider(); p && !attached_) {
     p->attach_screen();
     attached_ = true;
+    // An ad opened before this scene began (between levels) holds it from its first frame.
+    if (p->on_screen()) show_state(*p);
   }
 }
 

@@ -247,3 +247,28 @@ TEST(AdOverlay, HoldsTheGameWhileAnAdIsUpAndLetsItCloseAfterTheCountdown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdOverlay, ASceneThatStartsUnderAnAdIsHeldFromItsFirstFrame) {
+  // The interstitial opened as the last scene asked for its reload.
+  engine::local_ad_provider ads(quick_ads());
+  ads.attach_screen();
+  const engine::ad_id ad = ads.mobile().create_interstitial("unit/i");
+  ads.mobile().load(ad);
+  ads.update(1);
+  ads.mobile().show(ad);
+  ads.detach_screen();
+  ASSERT_TRUE(ads.on_screen());
+
+  engine::scene_services services;
+  services.ads = &ads;
+  engine::scene s(services);
+  screen view(s);
+  s.start();
+  for (int i = 0; i < 30; ++i) s.run_frame(frame_dt);
+  EXPECT_TRUE(view.panel->active_self());
+  EXPECT_EQ(s.clock().time(), 0) << "no game time passes before the ad is closed";
+}
+
+}  // namespace
