@@ -2,6 +2,7 @@
 
 #include "core/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "minigames/magic/register.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
@@ -14,6 +15,7 @@ void register_game_components(engine::component_registry& registry) {
   register_walking_components(registry);
   register_shooting_components(registry);
   register_explosives_components(registry);
+  register_magic_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {

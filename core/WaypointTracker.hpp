@@ -16,6 +16,8 @@ class WaypointTracker : public engine::behaviour<WaypointTracker> {
   int KillsToCheck = 0;
 
   void fields(engine::field_visitor& v) override;
+  // The magic player reaching an ordinary waypoint moves its walk on to the next one.
+  void on_trigger_enter(engine::collider& other) override;
 };
 
 }  // namespace trackshot
