@@ -198,9 +198,10 @@ class arena {
   void frames(int n) {
     for (int i = 0; i < n; ++i) s.run_frame(frame_dt);
   }
+  // Stops early when the game stands still (time scale 0), since no more time would pass.
   void run_for(double seconds) {
     const double until = s.clock().time() + seconds;
-    while (s.clock().time() + 1e-6 < until) s.run_frame(frame_dt);
+    while (s.clock().time() + 1e-6 < until && s.clock().time_scale() > 0) s.run_frame(frame_dt);
   }
   [[nodiscard]] double now() const { return s.clock().time(); }
 
