@@ -1,9 +1,9 @@
 #include "app/game_components.hpp"
 
 #include "core/register.hpp"
+#include "core/track/register.hpp"
 #include "enemies/shooting/register.hpp"
 #include "minigames/magic/register.hpp"
-#include "platform/data/builtin_components.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
 
@@ -12,6 +12,7 @@ namespace trackshot {
 // One line per room; a new room adds its include above and its line here.
 void register_game_components(engine::component_registry& registry) {
   register_core_components(registry);
+  register_track_components(registry);
   register_walking_components(registry);
   register_shooting_components(registry);
   register_explosives_components(registry);

@@ -1,6 +1,7 @@
 #pragma once
 // Registration of every component type a game scene uses.
 
+#include "platform/data/builtin_components.hpp"
 #include "platform/data/component_registry.hpp"
 
 namespace trackshot {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.hpp"
+#include "app/autoplay/autoplay.hpp"
 #include "app/game_components.hpp"
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_options.hpp"
@@ -128,7 +128,7 @@ nlohmann::json autoplay_command(engine::scene_runner& runner, std::string_view r
     return {{"ok", false}, {"error", e.what()}};
   }
   nlohmann::json levels = nlohmann::json::array();
-  for (const auto& r : results) levels.push_back(nlohmann::json::parse(trackshot::autoplay_line(r)));
+  for (const auto& r : results) levels.push_back(trackshot::autoplay_json(r));
   return {{"ok", true}, {"levels", levels}};
 }
 

@@ -129,8 +129,10 @@ void GameManager::SpawnLevel() {
 
   // Random mode may repeat a level; nothing avoids it.
   const bool random_mode = keys.get_int("Randomisation") == 1;
-  if (random_mode) RandomiseLvl = scene_ref().random().range(0, static_cast<int>(Levels.size()));
+  const int pick = TakePickedLevel();
+  if (random_mode) RandomiseLvl = pick >= 0 ? pick : scene_ref().random().range(0, static_cast<int>(Levels.size()));
   const int played = random_mode ? RandomiseLvl : level;
+  PlayedLevel = played;
   for (const auto& l : Levels) l->set_active(false);
   engine::game_object& active_level = *list_at(Levels, played, "GameManager.Levels");
   active_level.set_active(true);
@@ -171,6 +173,18 @@ void GameManager::SpawnLevel() {
     LevelImageColor[i]->set_color(static_cast<int>(i) <= position ? reached_green : ahead_grey);
 
   scene_ref().analytics().game_started(std::to_string(level + 1));
+}
+
+// A developer's pick (the autoplay's --level) stands in for random mode's draw, for one load.
+int GameManager::TakePickedLevel() {
+  engine::key_store& keys = scene_ref().keys();
+  const int pick = keys.get_int(picked_level_key, -1);
+  if (pick < 0) return -1;
+  keys.set_int(picked_level_key, -1);
+  if (has_index(Levels, pick)) return pick;
+  engine::log::error(std::string("GameManager: ") + picked_level_key + " " + std::to_string(pick) +
+                     " names no level (Levels holds " + std::to_string(Levels.size()) + "); the pick is dropped");
+  return -1;
 }
 
 void GameManager::on_first_frame() {

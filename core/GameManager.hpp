@@ -71,6 +71,11 @@ class GameManager : public engine::behaviour<GameManager> {
   std::vector<LevelDependenceActivation> ObjActivationLevelBased;
   // The level picked in random mode.
   int RandomiseLvl = 0;
+  // Run-time state: the index of the level object in play.
+  int PlayedLevel = 0;
+  // The key of a developer's pick: the level random mode plays on the next load instead of
+  // drawing one (read once, then cleared to -1).
+  static constexpr const char* picked_level_key = "PickedLevel";
   bool IsSlowMoFinish = false;
   float LevelCompleteDelay = 3;
   engine::Ref<engine::game_object> ArrestButton;
@@ -112,6 +117,7 @@ class GameManager : public engine::behaviour<GameManager> {
   void SpawnLevel();
 
  private:
+  int TakePickedLevel();
   engine::routine LevelCompletionTimer();
   engine::routine CountDownTime();
 };

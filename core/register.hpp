@@ -1,5 +1,5 @@
 #pragma once
-// The component types of the level flow and sound (core/).
+// The component types of the game manager and the sound manager (core/).
 
 #include "platform/data/component_registry.hpp"
 

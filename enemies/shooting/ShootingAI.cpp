@@ -1,11 +1,13 @@
 #include "enemies/shooting/ShootingAI.hpp"
 
 #include "core/GameManager.hpp"
+#include "core/rules/head_shot.hpp"
+#include "core/rules/take_out.hpp"
+#include "core/rules/turn_toward.hpp"
 #include "enemies/shooting/StrafeChecks.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
 #include "player/walking/PlayerScript.hpp"
@@ -15,9 +17,6 @@ namespace trackshot {
 
 namespace {
 constexpr float body_removal_delay = 4;
-constexpr float label_lifetime = 1.1f;
-constexpr float label_rise_to = 0.2f;
-constexpr float label_rise_time = 1;
 constexpr float damage_per_burst = 0.1f;
 }  // namespace
 
@@ -96,8 +95,7 @@ bool ShootingAI::DeathStep() {
   if (MyHealth > 0) return false;
   if (IsDie) return true;
   // Untagged before the recount, so the dead enemy is no longer counted.
-  object().set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(object());
   stop_routine(strafe_routine_);
   scene_ref().tweens().kill_all(object());
   MuzzleFlash->set_active(false);
@@ -238,21 +236,14 @@ engine::routine ShootingAI::DestroyTimer() {
   object().set_active(false);
 }
 
-void ShootingAI::OnHeadShot() {
-  engine::scene& s = scene_ref();
-  engine::Ref<engine::canvas> canvas = s.find_component<engine::canvas>();
-  engine::game_object& label = s.instantiate(*PrefabInfo, &canvas->get_transform());
-  TextToDisplay = label.get_component<engine::text_label>();
-  s.destroy(label, label_lifetime);
-  s.tweens().move_local_axis(label.get_transform(), 1, label_rise_to, label_rise_time);
-}
+void ShootingAI::OnHeadShot() { TextToDisplay = show_head_shot_label(scene_ref(), *PrefabInfo); }
 
-// A level turn: the yaw that faces (P.x, own y, P.z), closed on by RotationDamping per second.
+void ShootingAI::lose_health(float amount) { MyHealth -= amount; }
+
+void ShootingAI::on_head_shot() { OnHeadShot(); }
+
 void ShootingAI::TurnToward(engine::vec3 point, float dt) {
-  engine::transform& t = get_transform();
-  const engine::vec3 own = t.position();
-  const engine::quat goal = engine::look_rotation(engine::vec3{point.x, own.y, point.z} - own);
-  t.set_rotation(engine::lerp(t.rotation(), goal, engine::clamp01(RotationDamping * dt)));
+  turn_toward(get_transform(), point, RotationDamping, dt);
 }
 
 void ShootingAI::SetBool(const std::string& name, bool value) { AnimatorComponent->set_bool(name, value); }

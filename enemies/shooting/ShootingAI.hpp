@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/rules/enemy_health.hpp"
 #include "platform/math/math.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
@@ -27,7 +28,7 @@ namespace trackshot {
 
 class DestroyWall;
 
-class ShootingAI : public engine::behaviour<ShootingAI> {
+class ShootingAI : public engine::behaviour<ShootingAI>, public enemy_health {
  public:
   static constexpr std::string_view component_name = "ShootingAI";
 
@@ -110,6 +111,8 @@ class ShootingAI : public engine::behaviour<ShootingAI> {
 
   // Shows the head-shot label; the shot that called it has already taken the health.
   void OnHeadShot();
+  void lose_health(float amount) override;
+  void on_head_shot() override;
   // The strafing step: starts a strafing cycle when none runs, and fires bursts.
   void OnlyStrafe();
   // One strafing cycle: stand and shoot, sidestep to a random strafe point, stand again.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/scene/component.hpp"
-#include "player/walking/AimRayHit.hpp"
+#include "platform/physics/stored_hit.hpp"
 
 namespace engine {
 template <class T>
@@ -21,7 +21,7 @@ class ShootingScript : public engine::behaviour<ShootingScript> {
   static constexpr float range = 100;
 
   // The last shot ray's result (run-time state, not scene data).
-  AimRayHit hit;
+  engine::stored_hit hit;
 
   static void describe(engine::operations<ShootingScript>& ops);
   void on_frame() override;

@@ -2,16 +2,19 @@
 
 #include "core/GameManager.hpp"
 #include "core/SoundManager.hpp"
-#include "core/StopTrack.hpp"
-#include "core/WallDirection.hpp"
-#include "core/WayPoints.hpp"
+#include "core/track/StopTrack.hpp"
+#include "core/track/WallDirection.hpp"
+#include "core/track/WayPoints.hpp"
 #include "core/list_at.hpp"
-#include "enemies/shooting/ShootingAI.hpp"
+#include "core/rules/enemy_health.hpp"
+#include "core/rules/fire_gate.hpp"
+#include "core/rules/head_shot.hpp"
+#include "core/rules/sight_ray.hpp"
+#include "core/rules/take_out.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
-#include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/image.hpp"
@@ -31,6 +34,8 @@ constexpr engine::color red{1, 0, 0, 1};
 constexpr int magazine_size = 6;
 // Index of the level object whose player follows the waypoints' heights.
 constexpr int heights_followed_level = 2;
+// How far the aim ray reaches.
+constexpr float aim_range = 1000;
 
 // The angle equal to `target` (mod 360) that lies nearest `current`, so that a tween of one
 // Euler angle turns the short way instead of unwinding through a full turn.
@@ -408,22 +413,14 @@ engine::routine PlayerScript::WallRunFunction() {
 
 void PlayerScript::AutoFireStep() {
   const double now = scene_ref().clock().time();
-  if (!shootnow || now < Nexttimetofire || IsReload || GameManager::ins->CurrentBullets == 0) return;
-  Nexttimetofire = static_cast<float>(now + 1.0 / WeaponFireRate);
+  if (!shootnow || IsReload || GameManager::ins->CurrentBullets == 0) return;
+  if (!pass_fire_gate(Nexttimetofire, now, WeaponFireRate)) return;
   CastAimRay();
   Fire();
 }
 
 void PlayerScript::CastAimRay() {
-  const engine::transform& cam = *FpsCamera;
-  engine::raycast_hit found;
-  hit = AimRayHit{};
-  if (!engine::raycast(scene_ref(), cam.position(), cam.forward(), found, 1000, LayerToAvoid)) return;
-  hit.collider = found.collider;
-  hit.transform = found.transform;
-  hit.point = found.point;
-  hit.normal = found.normal;
-  hit.distance = found.distance;
+  hit = sight_ray(scene_ref(), *FpsCamera, aim_range, LayerToAvoid);
 }
 
 void PlayerScript::Fire() {
@@ -442,15 +439,9 @@ void PlayerScript::Fire() {
       Shoot();
       return;
     }
-    if (const auto enemy = root.get_component<ShootingAI>()) {
-      const bool head = struck_name == "spine.006";
+    if (enemy_health* enemy = shot_health(root)) {
       scene_ref().instantiate(*EnemyBloodEffect, hit.point, engine::look_rotation(hit.point));
-      if (head) {
-        enemy->MyHealth -= 100;
-        enemy->OnHeadShot();
-      } else {
-        enemy->MyHealth -= 10;
-      }
+      shoot_enemy(*enemy, is_head(*hit.collider));
     }
     CanShoot = false;
     Shoot();
@@ -546,9 +537,8 @@ engine::routine PlayerScript::BulletImagePopUp() {
 }
 
 void PlayerScript::FinishGame() {
-  FinalMan->set_tag("Untagged");
   EnemiesCount -= 1;
-  GameManager::ins->UpdateEnemy();
+  take_out(*FinalMan);
 }
 
 void PlayerScript::Shot() { ShootingActive = true; }

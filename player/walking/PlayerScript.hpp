@@ -17,7 +17,7 @@
 #include "platform/scene/handle.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/time/routine.hpp"
-#include "player/walking/AimRayHit.hpp"
+#include "platform/physics/stored_hit.hpp"
 #include "player/walking/Stat.hpp"
 
 namespace engine {
@@ -64,7 +64,7 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   // Origin and direction of the aim ray.
   engine::Ref<engine::transform> FpsCamera;
   // The latest aim ray's result.
-  AimRayHit hit;
+  engine::stored_hit hit;
   // Shots per second while the fire control is held.
   float WeaponFireRate = 15;
   float Nexttimetofire = 0;

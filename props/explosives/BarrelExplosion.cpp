@@ -1,6 +1,6 @@
 #include "props/explosives/BarrelExplosion.hpp"
 
-#include "core/GameManager.hpp"
+#include "core/rules/take_out.hpp"
 #include "enemies/movers/MovingEnemyController.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/physics/collider.hpp"
@@ -19,8 +19,7 @@ void BarrelExplosion::on_trigger_enter(engine::collider& other) {
     walker->SMR->set_material(Mat);
   }
   if (auto anim = root.get_component<engine::animator>()) anim->set_enabled(false);
-  root.set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(root);
 }
 
 }  // namespace trackshot

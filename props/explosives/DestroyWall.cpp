@@ -1,6 +1,6 @@
 #include "props/explosives/DestroyWall.hpp"
 
-#include "core/GameManager.hpp"
+#include "core/rules/take_out.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -23,8 +23,7 @@ void DestroyWall::describe(engine::operations<DestroyWall>& ops) { ops.add("Boom
 
 void DestroyWall::Boom() {
   if (IsBoom) return;
-  object().set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(object());
   BurstPieces();
   IsBoom = true;
 }

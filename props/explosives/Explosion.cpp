@@ -1,14 +1,10 @@
 #include "props/explosives/Explosion.hpp"
 
-#include "enemies/shooting/ShootingAI.hpp"
+#include "core/rules/enemy_health.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/scene/transform.hpp"
 
 namespace trackshot {
-
-namespace {
-constexpr float blast_damage = 100;
-}
 
 void Explosion::fields(engine::field_visitor& v) {
   engine::field(v, "ExplosionParticles", ExplosionParticles);
@@ -19,9 +15,7 @@ void Explosion::on_first_frame() { ExplosionParticles->set_active(true); }
 
 void Explosion::on_trigger_enter(engine::collider& other) {
   engine::game_object& root = other.get_transform().root().object();
-  if (root.compare_tag("Enemy")) {
-    if (auto enemy = root.get_component<ShootingAI>()) enemy->MyHealth -= blast_damage;
-  }
+  if (enemy_health* enemy = blast_health(root)) blast_enemy(*enemy);
   if (DeactiveAfterUse) {
     engine::Ref<engine::transform> parent = get_transform().parent();
     parent->object().set_active(false);

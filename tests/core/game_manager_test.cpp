@@ -142,6 +142,32 @@ TEST_F(GameManagerTest, StoredLevelTenTurnsRandomModeOnForGoodAndPaysThePlayedLe
   }
 }
 
+TEST_F(GameManagerTest, APickedLevelStandsInForRandomModesDrawForOneLoad) {
+  keys.set_int("Level", 10);
+  keys.set_int(GameManager::picked_level_key, 11);
+  load();
+  EXPECT_EQ(key("Randomisation"), 1);
+  EXPECT_EQ(active_level(), 11);
+  EXPECT_EQ(gm->RandomiseLvl, 11) << "the reward follows the level played";
+  EXPECT_EQ(gm->PlayedLevel, 11);
+  EXPECT_EQ(level_label->get_text(), "Level-11");
+  EXPECT_EQ(key(GameManager::picked_level_key), -1) << "the pick is used once";
+
+  load();
+  EXPECT_EQ(active_level(), gm->RandomiseLvl);
+  EXPECT_EQ(gm->PlayedLevel, gm->RandomiseLvl);
+}
+
+TEST_F(GameManagerTest, APickNamingNoLevelIsDroppedWithAnError) {
+  keys.set_int("Level", 10);
+  keys.set_int(GameManager::picked_level_key, 40);
+  engine::log::quiet_scope quiet;
+  load();
+  EXPECT_TRUE(engine::log::contains("PickedLevel 40 names no level"));
+  EXPECT_EQ(key(GameManager::picked_level_key), -1);
+  EXPECT_EQ(active_level(), gm->RandomiseLvl);
+}
+
 TEST_F(GameManagerTest, RandomPicksCoverTheLevelsAndMayRepeat) {
   keys.set_int("Level", 12);
   std::vector<int> seen(level_count, 0);

@@ -12,14 +12,14 @@
 
 #include "core/GameManager.hpp"
 #include "core/MyPlayerPos.hpp"
-#include "core/SoundManager.hpp"
-#include "platform/audio/audio_source.hpp"
+#include "core/rules/take_out.hpp"
 #include "platform/audio/silent_audio_output.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/services/null_analytics.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
+#include "support/game_rig.hpp"
 
 namespace core_test {
 
@@ -78,25 +78,17 @@ class LevelFlowFixture : public ::testing::Test {
     scene = std::make_unique<engine::scene>(
         engine::scene_services{.keys = &keys, .analytics = &analytics, .audio = &audio}, seed);
     engine::scene& s = *scene;
-
-    game_object& sounds = s.create_object("SoundManager");
-    auto& sm = sounds.add_component<trackshot::SoundManager>();
-    sm.FireSound = &add_source(sounds, "Fire", "shot");
-    sm.FootStepSound = &add_source(sounds, "FootStep", "footstep");
-    sm.ReloadSound = &add_source(sounds, "Reload", "reload");
-    sm.LevelCompletedSound = &add_source(sounds, "LevelComplete", "level complete");
-
-    player = &s.create_object("Player");
-    player->set_tag("Player");
-    player->get_transform().set_position({5, 5, 5});
+    test_support::game_rig rig(s);
+    rig.sound_manager();
+    player = &rig.tagged_player({5, 5, 5});
 
     game_object& ui = s.create_object("UI");
     main_menu = &s.create_object("MainMenu", &ui);
     gameplay_ui = &s.create_object("GamePlayUI", &ui);
     gameplay_ui->set_active(false);
-    level_label = &label(*gameplay_ui, "Level");
-    cash_label = &label(*gameplay_ui, "Cash");
-    timer_label = &label(*gameplay_ui, "Timer");
+    level_label = &rig.label(*gameplay_ui, "Level");
+    cash_label = &rig.label(*gameplay_ui, "Cash");
+    timer_label = &rig.label(*gameplay_ui, "Timer");
     timer_label->object().set_active(false);
     arrest_button = &s.create_object("ArrestButton", gameplay_ui);
     strip_labels.clear();
@@ -105,13 +97,13 @@ class LevelFlowFixture : public ::testing::Test {
     for (int i = 0; i < 5; ++i) {
       game_object& cell = s.create_object("Cell" + std::to_string(i), gameplay_ui);
       strip_images.push_back(&cell.add_component<engine::image>());
-      strip_labels.push_back(&label(cell, "Number"));
+      strip_labels.push_back(&rig.label(cell, "Number"));
       highlights.push_back(&s.create_object("Highlight", &cell));
       highlights.back()->set_active(false);
     }
     win_panel = &s.create_object("LevelFinished", &ui);
     win_panel->set_active(false);
-    mission_cash = &label(*win_panel, "MissionCash");
+    mission_cash = &rig.label(*win_panel, "MissionCash");
     loss_panel = &s.create_object("LevelFailed", &ui);
     loss_panel->set_active(false);
 
@@ -144,8 +136,7 @@ class LevelFlowFixture : public ::testing::Test {
       levels.push_back(&level);
     }
 
-    game_object& manager = s.create_object("GameManager");
-    gm = &manager.add_component<GameManager>();
+    gm = &rig.game_manager();
     gm->MainMenu = main_menu;
     gm->GamePlayUI = gameplay_ui;
     gm->LevelFinished = win_panel;
@@ -173,10 +164,7 @@ class LevelFlowFixture : public ::testing::Test {
 
   // Takes every enemy of the active level out the way the game does: re-tag, then recount.
   void kill_all_enemies() {
-    for (game_object* e : scene->find_with_tag("Enemy")) {
-      e->set_tag("Untagged");
-      gm->UpdateEnemy();
-    }
+    for (game_object* e : scene->find_with_tag("Enemy")) trackshot::take_out(*e);
   }
   // One scene life that ends in a win, then the reload.
   void win_and_reload() {
@@ -219,17 +207,6 @@ class LevelFlowFixture : public ::testing::Test {
   }
   [[nodiscard]] int key(std::string_view k) const { return keys.get_int(k); }
 
- private:
-  engine::audio_source& add_source(game_object& parent, std::string name, std::string clip) {
-    game_object& o = scene->create_object(std::move(name), &parent);
-    auto& src = o.add_component<engine::audio_source>();
-    src.clip = std::move(clip);
-    src.play_on_awake = false;
-    return src;
-  }
-  engine::text_label& label(game_object& parent, std::string name) {
-    return scene->create_object(std::move(name), &parent).add_component<engine::text_label>();
-  }
 };
 
 }  // namespace core_test

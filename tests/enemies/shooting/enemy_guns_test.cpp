@@ -8,7 +8,7 @@
 #include "enemies/shooting/Bullet.hpp"
 #include "enemies/shooting/ShootingScript.hpp"
 #include "enemies/shooting/TargetShoot.hpp"
-#include "enemies/shooting/combat_fixture.hpp"
+#include "support/combat_arena.hpp"
 
 namespace {
 

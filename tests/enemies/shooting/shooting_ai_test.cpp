@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "enemies/shooting/combat_fixture.hpp"
+#include "support/combat_arena.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/ui/text_label.hpp"
 #include "props/explosives/DestroyWall.hpp"

@@ -10,10 +10,10 @@
 
 #include "core/GameManager.hpp"
 #include "core/SoundManager.hpp"
-#include "core/StopTrack.hpp"
-#include "core/WayPoints.hpp"
+#include "core/rules/take_out.hpp"
+#include "core/track/StopTrack.hpp"
+#include "core/track/WayPoints.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/audio/audio_source.hpp"
 #include "platform/audio/silent_audio_output.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
@@ -27,6 +27,7 @@
 #include "player/walking/FirstPersonController.hpp"
 #include "player/walking/Health.hpp"
 #include "player/walking/PlayerScript.hpp"
+#include "support/game_rig.hpp"
 
 namespace player_test {
 
@@ -94,9 +95,10 @@ class PlayerWorld {
     scene = std::make_unique<engine::scene>(services);
     engine::scene& s = *scene;
     s.keys().set_int("Level", o.level);
-    build_hud(s);
-    build_sounds(s);
-    build_player(s, o.walking_speed);
+    test_support::game_rig rig(s);
+    build_hud(rig);
+    build_sounds(rig);
+    build_player(s, rig, o.walking_speed);
     build_levels(s, o);
     s.start();
     // The first frame: the game manager counts the enemies, the player finds its track.
@@ -118,10 +120,7 @@ class PlayerWorld {
     return done();
   }
   // Takes an enemy out the way the game does: retag, then recount.
-  void kill(int i) {
-    enemies.at(i)->set_tag("Untagged");
-    gm->UpdateEnemy();
-  }
+  void kill(int i) { trackshot::take_out(*enemies.at(i)); }
   [[nodiscard]] vec3 player_position() const { return player->get_transform().position(); }
 
  private:
@@ -129,53 +128,25 @@ class PlayerWorld {
     return s.create_object(name, parent);
   }
 
-  void build_hud(engine::scene& s) {
-    auto& g = s.create_object("GameManager");
-    gm = &g.add_component<trackshot::GameManager>();
-    auto& ui = child(s, "UI", nullptr);
-    cross_hair = &child(s, "CrossHair", &ui).add_component<engine::image>();
-    fill = &child(s, "Fill", &ui).add_component<engine::image>();
-    touch_pad = &child(s, "TouchPad", &ui);
-    pistol_bullets = &child(s, "PistolBullets", &ui);
-    for (int i = 0; i < 6; ++i)
-      bullet_images.push_back(&child(s, ("Bullet" + std::to_string(i)).c_str(), pistol_bullets));
-    progress = &child(s, "Progress", &ui).add_component<engine::slider>();
-    level_failed = &child(s, "LevelFailed", &ui);
-    level_failed->set_active(false);
-    auto& level_finished = child(s, "LevelFinished", &ui);
-    level_finished.set_active(false);
-    gm->GamePlayUI = &child(s, "GamePlayUI", &ui);
-    gm->LevelFinished = &level_finished;
-    gm->CrossHair = cross_hair;
-    gm->FillImage = fill;
-    gm->TouchPad = touch_pad;
-    gm->PistolBullets = pistol_bullets;
-    gm->LevelFailed = level_failed;
-    for (auto* b : bullet_images) gm->Bullets.emplace_back(b);
-    gm->MaxBullets = 6;
-    gm->CurrentBullets = 6;
+  void build_hud(test_support::game_rig& rig) {
+    gm = &rig.game_manager();
+    const test_support::walking_hud_pieces hud = rig.walking_hud(*gm);
+    cross_hair = hud.cross_hair;
+    fill = hud.fill;
+    touch_pad = hud.touch_pad;
+    pistol_bullets = hud.pistol_bullets;
+    bullet_images = hud.bullet_images;
+    progress = hud.progress;
+    level_failed = hud.level_failed;
   }
 
-  void build_sounds(engine::scene& s) {
-    auto& o = s.create_object("SoundManager");
-    sounds = &o.add_component<trackshot::SoundManager>();
-    auto source = [&](const char* name, const char* clip) {
-      auto& a = child(s, name, &o).add_component<engine::audio_source>();
-      a.clip = clip;
-      a.play_on_awake = false;
-      return engine::Ref<engine::audio_source>(a);
-    };
-    sounds->FireSound = source("Fire", "shot");
-    sounds->FootStepSound = source("FootStep", "footstep");
-    sounds->ReloadSound = source("Reload", "reload");
-    sounds->LevelCompletedSound = source("LevelComplete", "level complete");
+  void build_sounds(test_support::game_rig& rig) {
+    sounds = &rig.sound_manager();
     sounds->TimeToPlayFootStepSound = 0.4f;
   }
 
-  void build_player(engine::scene& s, float walking_speed) {
-    auto& p = s.create_object("Player");
-    p.set_tag("Player");
-    p.get_transform().set_position({0, 1, 0});
+  void build_player(engine::scene& s, test_support::game_rig& rig, float walking_speed) {
+    auto& p = rig.tagged_player({0, 1, 0});
     body = &p.add_component<engine::rigid_body>();
     body->set_freeze_rotation(true);
     auto& capsule = p.add_component<engine::capsule_collider>();

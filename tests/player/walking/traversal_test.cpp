@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/WallDirection.hpp"
+#include "core/track/WallDirection.hpp"
 #include "player_world.hpp"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include "app/game_components.hpp"
 #include "core/GameManager.hpp"
-#include "core/StopTrack.hpp"
-#include "core/WayPoints.hpp"
+#include "core/track/StopTrack.hpp"
+#include "core/track/WayPoints.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "platform/data/scene_loader.hpp"
 #include "platform/input/input_state.hpp"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "enemies/shooting/combat_fixture.hpp"
+#include "support/combat_arena.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "props/explosives/BarrelExplosion.hpp"
 #include "props/explosives/BreakableCrate.hpp"

@@ -9,7 +9,7 @@
 
 #include "app/game_components.hpp"
 #include "core/GameManager.hpp"
-#include "core/StopTrack.hpp"
+#include "core/track/StopTrack.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "platform/input/input_state.hpp"

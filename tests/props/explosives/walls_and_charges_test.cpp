@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "enemies/shooting/combat_fixture.hpp"
+#include "support/combat_arena.hpp"
 #include "platform/input/input_state.hpp"
 #include "props/explosives/CheckForExplosion.hpp"
 #include "props/explosives/DestroyWall.hpp"

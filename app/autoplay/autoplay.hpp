@@ -1,17 +1,19 @@
 #pragma once
-// The autoplay bot: plays the walking levels as a player would, only through the player's own
-// inputs. It taps the start control; at each stop point it presses the look pad, drags the view
-// onto what a player would shoot (a wall that holds the track, an explosive among enemies, a
-// visible enemy's head, else its body, else the cover that hides it) and holds fire until the
-// track goes on; at the result it taps continue. It reads the scene only to decide where to aim,
-// as a player reads the screen. One JSON line per level played:
+// The autoplay bot: plays the levels as a player would, only through the player's own inputs.
+// The loop (loop.cpp) taps the start control, hands each frame of play to the strategy of the
+// level's kind (strategy.hpp, one file per kind) and at the result taps continue. It reads the
+// scene only to decide where to aim or tap, as a player reads the screen. One JSON line per
+// level played:
 //   {"level": 1, "result": "won", "game_time": 41.3}
-// with the level as the player sees it (one-based) and the game time of the result.
+// with the level object played (one-based) and the game time of the result; "shown" adds the
+// number the level label shows when that differs (random mode, from the tenth level on).
 
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 class scene_runner;
@@ -23,7 +25,8 @@ struct autoplay_options {
   // Levels to play before stopping; unset: every level from the first one played to the end of
   // the game manager's Levels. The bot also stops at the first loss.
   std::optional<int> levels;
-  // The level index to start at, stored the way the developer option SetALevel stores it.
+  // The level index to start at and play, stored the way the developer option SetALevel
+  // stores it and picked outright, so that random mode plays this very level.
   std::optional<int> level;
   // False: the bot only taps start and continue and never touches the look pad.
   bool fire = true;
@@ -32,7 +35,8 @@ struct autoplay_options {
 };
 
 struct autoplay_result {
-  int level = 0;  // one-based, as shown
+  int level = 0;  // the level object played, one-based
+  int shown = 0;  // the number on the level label (the saved level, one-based)
   bool won = false;
   double game_time = 0;
   bool timed_out = false;
@@ -52,7 +56,8 @@ std::vector<autoplay_result> autoplay(const autoplay_options& options, engine::s
 // level (with the reason on standard error).
 int run_autoplay(const autoplay_options& options, engine::scene_runner& runner, std::ostream& out);
 
-// One result as its JSON line (without the newline).
+// One result as a JSON value, and as its line (without the newline).
+[[nodiscard]] nlohmann::json autoplay_json(const autoplay_result& r);
 [[nodiscard]] std::string autoplay_line(const autoplay_result& r);
 
 }  // namespace trackshot

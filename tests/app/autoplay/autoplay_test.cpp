@@ -1,6 +1,6 @@
 // The autoplay bot on the real game scene, from a fresh install, through the player's inputs.
 
-#include "app/autoplay.hpp"
+#include "app/autoplay/autoplay.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,36 @@ TEST_F(Autoplay, WinsEachWalkingLevel) {
     EXPECT_EQ(results[0].level, r.index + 1);
     EXPECT_EQ(keys_.get_int("Level"), r.index + 1) << "the win advanced the saved level";
   }
+}
+
+TEST_F(Autoplay, ALevelPastTheTenthPlaysThatVeryLevel) {
+  // From the tenth level on the game plays random levels; a start level is played outright.
+  for (int index : {10, 11, 12, 13}) {
+    SCOPED_TRACE(index);
+    keys_.delete_all();
+    trackshot::autoplay_options o;
+    o.level = index;
+    o.levels = 1;
+    std::string lines;
+    const auto results = play(o, 1, &lines);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].level, index + 1);
+    EXPECT_EQ(results[0].shown, index + 1);
+    EXPECT_EQ(lines.rfind("{\"level\": " + std::to_string(index + 1) + ", \"result\": ", 0), 0u) << lines;
+  }
+}
+
+TEST(AutoplayLine, NamesTheLevelShownWhenRandomModePlaysAnother) {
+  trackshot::autoplay_result r;
+  r.level = 7;
+  r.shown = 12;
+  r.won = true;
+  r.game_time = 17.54;
+  EXPECT_EQ(trackshot::autoplay_line(r), "{\"level\": 7, \"shown\": 12, \"result\": \"won\", \"game_time\": 17.5}");
+  r.shown = 7;
+  r.won = false;
+  r.timed_out = true;
+  EXPECT_EQ(trackshot::autoplay_line(r), "{\"level\": 7, \"result\": \"lost\", \"game_time\": 17.5, \"timed_out\": true}");
 }
 
 TEST_F(Autoplay, FreshInstallPlaysOnFromTheFirstLevelAndPrintsALinePerLevel) {

@@ -1,4 +1,4 @@
-#include "core/StopTrack.hpp"
+#include "core/track/StopTrack.hpp"
 
 #include "platform/physics/collider.hpp"
 #include "platform/render/mesh_renderer.hpp"

@@ -1,4 +1,4 @@
-#include "core/WallDirection.hpp"
+#include "core/track/WallDirection.hpp"
 
 namespace trackshot {
 

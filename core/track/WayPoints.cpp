@@ -1,4 +1,4 @@
-#include "core/WayPoints.hpp"
+#include "core/track/WayPoints.hpp"
 
 #include "core/GameManager.hpp"
 #include "platform/render/mesh_renderer.hpp"

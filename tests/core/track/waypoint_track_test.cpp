@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/FinishLine.hpp"
-#include "core/StopTrack.hpp"
-#include "core/TriggerFinish.hpp"
-#include "core/WayPoints.hpp"
-#include "level_flow_fixture.hpp"
+#include "core/track/FinishLine.hpp"
+#include "core/track/StopTrack.hpp"
+#include "core/track/TriggerFinish.hpp"
+#include "core/track/WayPoints.hpp"
+#include "core/level_flow_fixture.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/collision.hpp"
 #include "platform/physics/rigid_body.hpp"

@@ -1,5 +1,6 @@
 #pragma once
-// A small arena for enemy and prop tests: a game manager with one level, a player with its
+// A small arena for enemy and prop tests (enemies/shooting/, props/explosives/ and the rooms
+// that fight beside them): a game manager with one level, a player with its
 // health fill and death sequence, a UI canvas and a sound manager, stepped at 60 frames a second.
 // Objects built before start() run their created callbacks when the arena starts.
 
@@ -8,11 +9,9 @@
 #include <vector>
 
 #include "core/GameManager.hpp"
-#include "core/SoundManager.hpp"
 #include "enemies/shooting/ShootingAI.hpp"
 #include "enemies/shooting/StrafeChecks.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/audio/audio_source.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"
@@ -22,6 +21,7 @@
 #include "platform/ui/image.hpp"
 #include "player/walking/Health.hpp"
 #include "player/walking/PlayerScript.hpp"
+#include "support/game_rig.hpp"
 
 namespace combat_test {
 
@@ -30,10 +30,9 @@ inline constexpr float frame_dt = 1.0f / 60.0f;
 class arena {
  public:
   explicit arena(std::uint64_t seed = 7) : s({}, seed) {
+    test_support::game_rig rig(s);
     // The player comes first: the game manager looks for it when it is created.
-    player_obj = &s.create_object("Player");
-    player_obj->set_tag("Player");
-    player_obj->get_transform().set_position({0, 1, 0});
+    player_obj = &rig.tagged_player({0, 1, 0});
     player_body = &player_obj->add_component<engine::rigid_body>();
     player_body->set_is_kinematic(true);
     player_obj->add_component<engine::box_collider>().set_size({0.8f, 2, 0.8f});
@@ -41,21 +40,11 @@ class arena {
     player_obj->add_component<trackshot::Health>();
 
     level = &s.create_object("Level");
-    auto& gm_obj = s.create_object("GameManager");
-    gm = &gm_obj.add_component<trackshot::GameManager>();
+    gm = &rig.game_manager();
     gm->Levels.emplace_back(level);
-    auto& fill_obj = s.create_object("HealthFill");
-    fill = &fill_obj.add_component<engine::image>();
-    gm->FillImage = fill;
-
-    auto& sounds = s.create_object("SoundManager");
-    auto& jingle = s.create_object("LevelComplete", &sounds);
-    auto& source = jingle.add_component<engine::audio_source>();
-    source.play_on_awake = false;
-    sounds.add_component<trackshot::SoundManager>().LevelCompletedSound = &source;
-
-    canvas_obj = &s.create_object("Canvas");
-    canvas_obj->add_component<engine::canvas>();
+    fill = &rig.health_fill(*gm);
+    rig.sound_manager(test_support::rig_sounds::level_complete);
+    canvas_obj = &rig.canvas().object();
   }
 
   engine::game_object& object(std::string name, engine::vec3 position = {0, 0, 0},

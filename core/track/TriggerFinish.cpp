@@ -1,4 +1,4 @@
-#include "core/TriggerFinish.hpp"
+#include "core/track/TriggerFinish.hpp"
 
 #include "core/GameManager.hpp"
 #include "platform/physics/collider.hpp"

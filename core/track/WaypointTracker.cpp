@@ -1,4 +1,4 @@
-#include "core/WaypointTracker.hpp"
+#include "core/track/WaypointTracker.hpp"
 
 #include "minigames/magic/MagicPlayer.hpp"
 #include "platform/physics/collider.hpp"

@@ -1,0 +1,16 @@
+#pragma once
+// The level turn of a standing body: it faces a point on its own height, closing a share of
+// the angle per second so that it eases round instead of snapping.
+
+#include "platform/math/math.hpp"
+
+namespace engine {
+class transform;
+}
+
+namespace trackshot {
+
+// Turns `body` toward the yaw that faces (point.x, own y, point.z) by `damping` per second.
+void turn_toward(engine::transform& body, engine::vec3 point, float damping, float dt);
+
+}  // namespace trackshot
