@@ -1,7 +1,7 @@
 #include "core/track/WaypointTracker.hpp"
 
-#include "minigames/magic/MagicPlayer.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/scene/game_object.hpp"
 
 namespace trackshot {
 
@@ -11,7 +11,8 @@ void WaypointTracker::fields(engine::field_visitor& v) {
 }
 
 void WaypointTracker::on_trigger_enter(engine::collider& other) {
-  if (other.object().compare_tag("Player") && !Stopper) ++MagicPlayer::instance->Counts;
+  if (!other.object().compare_tag("Player") || Stopper) return;
+  if (auto* w = dynamic_cast<track_walker*>(&*walker)) w->reached_waypoint();
 }
 
 }  // namespace trackshot

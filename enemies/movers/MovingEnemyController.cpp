@@ -1,6 +1,7 @@
 #include "enemies/movers/MovingEnemyController.hpp"
 
 #include "core/GameManager.hpp"
+#include "core/rules/turn_toward.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/nav/nav_surface.hpp"
 #include "platform/nav/nav_system.hpp"
@@ -45,9 +46,7 @@ void MovingEnemyController::on_frame() {
   }
   const float dt = scene_ref().clock().delta();
   const engine::vec3 here = self.position();
-  const engine::vec3 flat{target.x - here.x, 0, target.z - here.z};
-  const engine::quat facing = engine::look_rotation(flat);
-  self.set_rotation(engine::lerp(self.rotation(), facing, engine::clamp01(RotationDamping * dt)));
+  turn_toward(self, target, RotationDamping, dt);
   self.translate(engine::axis::forward * (MovingSpeed * dt));
   stay_on_nav_mesh(here);
   if (Bubble->active_in_hierarchy()) {

@@ -1,6 +1,7 @@
 #include "minigames/magic/EnemyBoss.hpp"
 
 #include "core/GameManager.hpp"
+#include "core/rules/take_out.hpp"
 #include "minigames/magic/MoveBossElement.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
@@ -83,8 +84,7 @@ void EnemyBoss::TakeDamage(engine::material material) {
   if (EnemyHealth > 0) return;
   SMR->set_material(material);
   Anim->set_enabled(false);
-  get_transform().root().object().set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(get_transform().root().object());
   BossElementMover->object().set_active(false);
   stop_all_routines();
 }

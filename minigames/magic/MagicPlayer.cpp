@@ -1,9 +1,9 @@
 #include "minigames/magic/MagicPlayer.hpp"
 
 #include "core/GameManager.hpp"
-#include "core/WayPoints.hpp"
-#include "core/WaypointTracker.hpp"
 #include "core/list_at.hpp"
+#include "core/rules/turn_toward.hpp"
+#include "core/track/WayPoints.hpp"
 #include "enemies/movers/MovingEnemyController.hpp"
 #include "minigames/magic/EnemyBoss.hpp"
 #include "minigames/magic/FireElement.hpp"
@@ -74,7 +74,10 @@ void MagicPlayer::describe(engine::operations<MagicPlayer>& ops) {
   ops.add("PointerUp", &MagicPlayer::PointerUp);
 }
 
-void MagicPlayer::on_created() { instance = this; }
+void MagicPlayer::on_created() {
+  instance = this;
+  WaypointTracker::walker = this;
+}
 
 void MagicPlayer::on_first_frame() {
   DefaultWalkingSpeed = WalkingSpeed;
@@ -132,11 +135,7 @@ void MagicPlayer::WalkStep(float dt) {
 
 void MagicPlayer::FollowTrack(float dt) {
   const engine::transform& w = *list_at(WayPoints::instance->WayTrack, Counts, "WayPoints.WayTrack");
-  engine::transform& rot = *PlayerRot;
-  const engine::vec3 at = rot.position();
-  const engine::vec3 goal{w.position().x, at.y, w.position().z};
-  const engine::quat look = engine::look_rotation(goal - at);
-  rot.set_rotation(engine::lerp(rot.rotation(), look, turn_rate * dt));
+  turn_toward(*PlayerRot, w.position(), turn_rate, dt);
 
   const WaypointTracker& tracker = *w.object().get_component<WaypointTracker>();
   if (tracker.Stopper) {
@@ -194,11 +193,7 @@ void MagicPlayer::TapStep() {
   engine::raycast_hit hit;
   if (!engine::raycast(scene_ref(), r.origin, r.direction, hit, tap_ray_length, RaycastLayerToAvoid))
     return;
-  raycastHit.collider = hit.collider;
-  raycastHit.transform = hit.transform;
-  raycastHit.point = hit.point;
-  raycastHit.normal = hit.normal;
-  raycastHit.distance = hit.distance;
+  raycastHit = engine::stored_hit::from(hit);
   engine::log::debug("Something Hit");
   engine::log::debug(hit.collider->object().name());
 

@@ -15,7 +15,8 @@
 #include "platform/scene/handle.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/time/routine.hpp"
-#include "player/walking/AimRayHit.hpp"
+#include "core/track/WaypointTracker.hpp"
+#include "platform/physics/stored_hit.hpp"
 
 namespace engine {
 class animator;
@@ -30,9 +31,8 @@ class operations;
 namespace trackshot {
 
 class MovingElement;
-class WaypointTracker;
 
-class MagicPlayer : public engine::behaviour<MagicPlayer> {
+class MagicPlayer : public engine::behaviour<MagicPlayer>, public track_walker {
  public:
   static constexpr std::string_view component_name = "MagicPlayer";
   // The last one created wins.
@@ -47,7 +47,7 @@ class MagicPlayer : public engine::behaviour<MagicPlayer> {
   // An element is held and the next tap on a target throws it.
   bool canthrow = false;
   engine::Ref<MovingElement> Element;
-  AimRayHit raycastHit;
+  engine::stored_hit raycastHit;
   // Visible until the first grab.
   engine::Ref<engine::game_object> Tut1;
   // Shown after a grab until the first throw.
@@ -90,6 +90,8 @@ class MagicPlayer : public engine::behaviour<MagicPlayer> {
   void on_first_frame() override;
   void on_frame() override;
   void on_collision_enter(const engine::collision& c) override;
+  // An ordinary waypoint's trigger moves the walk on to the next one.
+  void reached_waypoint() override { ++Counts; }
 
   // The shield control's press and release.
   void PointerDown();

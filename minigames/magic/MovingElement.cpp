@@ -1,6 +1,6 @@
 #include "minigames/magic/MovingElement.hpp"
 
-#include "core/GameManager.hpp"
+#include "core/rules/take_out.hpp"
 #include "enemies/movers/MovingEnemyController.hpp"
 #include "minigames/magic/EnemyBoss.hpp"
 #include "minigames/magic/MagicPlayer.hpp"
@@ -100,8 +100,7 @@ void MovingElement::StrikeEnemy(engine::game_object& root, engine::collider& oth
       walker->MovingSpeed = 0;
       walker->SMR->set_material(Mat);
     }
-    root.set_tag("Untagged");
-    GameManager::ins->UpdateEnemy();
+    take_out(root);
     object().set_active(false);
     return;
   }
@@ -121,8 +120,7 @@ void MovingElement::StrikeEnemy(engine::game_object& root, engine::collider& oth
     walker->SMR->set_material(Mat);
   }
   if (auto anim = root.get_component<engine::animator>()) anim->set_enabled(false);
-  root.set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(root);
   SpawnHitEffects(root);
   object().set_active(false);
 }
@@ -138,8 +136,7 @@ engine::routine MovingElement::Delay(engine::Ref<engine::collider> other) {
   engine::game_object& root = other->get_transform().root().object();
   root.get_component<MovingEnemyController>()->SMR->set_material(Mat);
   root.get_component<engine::animator>()->set_enabled(false);
-  root.set_tag("Untagged");
-  GameManager::ins->UpdateEnemy();
+  take_out(root);
   object().set_active(false);
 }
 

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameManager.hpp"
-#include "core/SoundManager.hpp"
-#include "core/WayPoints.hpp"
-#include "core/WaypointTracker.hpp"
+#include "core/track/WayPoints.hpp"
+#include "core/track/WaypointTracker.hpp"
 #include "enemies/movers/MovingEnemyController.hpp"
 #include "minigames/magic/EnemyBoss.hpp"
 #include "minigames/magic/FireElement.hpp"
@@ -21,7 +19,6 @@
 #include "minigames/magic/MoveBossElement.hpp"
 #include "minigames/magic/MovingElement.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/audio/audio_source.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -37,6 +34,7 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text_label.hpp"
+#include "support/game_rig.hpp"
 
 namespace magic_test {
 
@@ -76,7 +74,7 @@ struct boss {
 
 class arena {
  public:
-  explicit arena(std::uint64_t seed = 7) : s({}, seed), input(engine::input_state::of(s)) {
+  explicit arena(std::uint64_t seed = 7) : s({}, seed), input(engine::input_state::of(s)), rig(s) {
     level = &s.create_object("Level");
     build_flow();
     build_camera();
@@ -224,6 +222,7 @@ class arena {
 
   engine::scene s;
   engine::input_state& input;
+  test_support::game_rig rig;
   game_object* level = nullptr;
   trackshot::GameManager* gm = nullptr;
   game_object* gameplay_ui = nullptr;
@@ -247,19 +246,12 @@ class arena {
 
  private:
   void build_flow() {
-    auto& sounds = s.create_object("SoundManager");
-    auto& jingle = s.create_object("LevelComplete", &sounds);
-    auto& clip = jingle.add_component<engine::audio_source>();
-    clip.play_on_awake = false;
-    sounds.add_component<trackshot::SoundManager>().LevelCompletedSound = &clip;
-    auto& ui = s.create_object("UI");
-    gameplay_ui = &s.create_object("GamePlayUI", &ui);
-    win_panel = &s.create_object("LevelFinished", &ui);
-    win_panel->set_active(false);
-    loss_panel = &s.create_object("LevelFailed", &ui);
-    loss_panel->set_active(false);
-    auto& gm_obj = s.create_object("GameManager");
-    gm = &gm_obj.add_component<trackshot::GameManager>();
+    rig.sound_manager(test_support::rig_sounds::level_complete);
+    auto& ui = rig.object("UI");
+    gameplay_ui = &rig.object("GamePlayUI", &ui);
+    win_panel = &rig.hidden("LevelFinished", &ui);
+    loss_panel = &rig.hidden("LevelFailed", &ui);
+    gm = &rig.game_manager();
     // Every stored level index plays this one level.
     for (int i = 0; i < 6; ++i) gm->Levels.emplace_back(level);
     gm->Rewards.assign(7, 10);
@@ -278,8 +270,7 @@ class arena {
   }
 
   void build_ui() {
-    canvas_obj = &s.create_object("Canvas");
-    canvas_obj->add_component<engine::canvas>();
+    canvas_obj = &rig.canvas().object();
     auto& pad = s.create_object("Joystick", canvas_obj);
     auto& r = pad.add_component<engine::rect_layout>();
     r.set_anchors({0, 0}, {0, 0});
