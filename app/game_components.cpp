@@ -5,6 +5,7 @@
 #include "enemies/shooting/register.hpp"
 #include "minigames/magic/register.hpp"
 #include "player/walking/register.hpp"
+#include "props/doors/register.hpp"
 #include "props/explosives/register.hpp"
 
 namespace trackshot {
@@ -16,6 +17,7 @@ void register_game_components(engine::component_registry& registry) {
   register_walking_components(registry);
   register_shooting_components(registry);
   register_explosives_components(registry);
+  register_doors_components(registry);
   register_magic_components(registry);
 }
 
