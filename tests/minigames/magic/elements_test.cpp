@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "minigames/magic/magic_fixture.hpp"
+#include "minigames/magic/ElementBurst.hpp"
+#include "minigames/magic/ElementTrail.hpp"
 #include "props/explosives/ExplodeNow.hpp"
 
 namespace {
@@ -194,6 +196,41 @@ TEST(FireElementSource, AOneShotSourceNeverComesBack) {
   a.run_for(5);
   EXPECT_FALSE(f.pickup->active_self());
   EXPECT_FALSE(f.fire->Go);
+}
+
+TEST(ElementLooks, TheTrailShowsBehindAMovingElementOnlyAndTheBurstSwellsAndGoes) {
+  arena a;
+  auto& ball = a.add_element("Untagged", {0, 1, 0});
+  std::vector<engine::game_object*> ghosts;
+  auto& trail = ball.add_component<trackshot::ElementTrail>();
+  for (int i = 0; i < 3; ++i) {
+    ghosts.push_back(&a.object("Ghost", {0, 1, 0}, &ball));
+    trail.Ghosts.emplace_back(ghosts.back());
+  }
+  auto& burst = a.object("Burst", {5, 1, 5});
+  burst.add_component<engine::mesh_renderer>().material().color.a = 0.8f;
+  auto& swell = burst.add_component<trackshot::ElementBurst>();
+  swell.StartSize = 0.5f;
+  swell.EndSize = 2.5f;
+  swell.Duration = 0.5f;
+  a.start();
+  ball.set_active(true);
+  a.frames(10);
+  for (auto* g : ghosts) EXPECT_FALSE(g->active_self()) << "nothing trails an element at rest";
+  for (int i = 0; i < 10; ++i) {
+    ball.get_transform().translate({0, 0, 0.2f});
+    a.frames(1);
+  }
+  float last = at(ball).z;
+  for (auto* g : ghosts) {
+    ASSERT_TRUE(g->active_self());
+    EXPECT_LT(at(*g).z, last) << "each ghost sits further back";
+    last = at(*g).z;
+  }
+  EXPECT_GT(burst.get_transform().local_scale().x, 0.5f);
+  EXPECT_LT(burst.get_component<engine::mesh_renderer>()->material().color.a, 0.8f) << "it fades";
+  a.run_for(0.5);
+  EXPECT_EQ(a.s.find("/Level/Burst"), nullptr) << "gone after its time";
 }
 
 }  // namespace
