@@ -3,7 +3,10 @@
 #include "core/register.hpp"
 #include "core/track/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "minigames/code/register.hpp"
 #include "minigames/magic/register.hpp"
+#include "minigames/scratch/register.hpp"
+#include "player/shop/register.hpp"
 #include "player/walking/register.hpp"
 #include "props/doors/register.hpp"
 #include "props/explosives/register.hpp"
@@ -19,6 +22,9 @@ void register_game_components(engine::component_registry& registry) {
   register_explosives_components(registry);
   register_doors_components(registry);
   register_magic_components(registry);
+  register_scratch_components(registry);
+  register_code_components(registry);
+  register_shop_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
