@@ -49,11 +49,12 @@ TEST(EnemyBossRhythm, StartsOnceWithPlayAndThrowsAfterTheSwelling) {
 TEST(EnemyBossRhythm, TheRaisedShieldDestroysTheElementAndItsAbsenceFailsTheLevel) {
   for (bool shielded : {true, false}) {
     boss_arena t;
+    const engine::Ref<engine::game_object> first(t.b.held);
     t.a.play();
     if (shielded) t.a.player->PointerDown();
     t.a.run_for(8);
     EXPECT_EQ(t.a.failed(), !shielded) << (shielded ? "shielded" : "open");
-    if (shielded) EXPECT_FALSE(t.b.held->get_transform().parent() && t.b.held->active_in_hierarchy());
+    if (shielded) EXPECT_FALSE(first) << "the shield destroyed the thrown element";
   }
 }
 
