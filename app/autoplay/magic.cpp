@@ -8,9 +8,9 @@
 
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/strategy.hpp"
+#include "core/list_at.hpp"
 #include "core/track/WayPoints.hpp"
 #include "core/track/WaypointTracker.hpp"
-#include "core/list_at.hpp"
 #include "enemies/movers/MovingEnemyController.hpp"
 #include "minigames/magic/EnemyBoss.hpp"
 #include "minigames/magic/FireElement.hpp"
@@ -78,7 +78,8 @@ class magic final : public strategy {
   void act(controls& c) override;
 
  private:
-  [[nodiscard]] std::optional<tap_target> on_screen(controls& c, const engine::collider& target, vec3 point) const;
+  [[nodiscard]] std::optional<tap_target> on_screen(controls& c, const engine::collider& target,
+                                                    vec3 point) const;
   [[nodiscard]] bool orb_within(const MagicPlayer& player, float range) const;
   [[nodiscard]] bool walking(const MagicPlayer& player) const;
   [[nodiscard]] std::optional<vec2> shield_control(controls& c) const;
@@ -137,7 +138,8 @@ void magic::tap(controls& c, vec2 at) {
 }
 
 // Where a tap would meet the collider first, if that spot is free of the HUD.
-std::optional<tap_target> magic::on_screen(controls& c, const engine::collider& target, vec3 point) const {
+std::optional<tap_target> magic::on_screen(controls& c, const engine::collider& target,
+                                           vec3 point) const {
   engine::scene& s = c.scene();
   const engine::camera* cam = engine::camera::main(s);
   if (!cam) return std::nullopt;
@@ -158,7 +160,8 @@ std::optional<tap_target> magic::on_screen(controls& c, const engine::collider& 
 bool magic::orb_within(const MagicPlayer& player, float range) const {
   const vec3 me = player.get_transform().position();
   for (const auto& orb : player.scene_ref().find_components<MoveBossElement>())
-    if (orb->MovingNow && engine::distance(orb->get_transform().position(), me) < range) return true;
+    if (orb->MovingNow && engine::distance(orb->get_transform().position(), me) < range)
+      return true;
   return false;
 }
 
@@ -167,7 +170,8 @@ bool magic::walking(const MagicPlayer& player) const {
   if (!player.StartMoveToWaypoints || !WayPoints::instance) return false;
   const auto& track = WayPoints::instance->WayTrack;
   if (player.Counts >= static_cast<int>(track.size())) return false;
-  const auto tracker = track[static_cast<std::size_t>(player.Counts)]->object().get_component<WaypointTracker>();
+  const auto tracker =
+      track[static_cast<std::size_t>(player.Counts)]->object().get_component<WaypointTracker>();
   return tracker && !tracker->Stopper;
 }
 
@@ -175,7 +179,8 @@ std::optional<vec2> magic::shield_control(controls& c) const {
   for (const auto& t : c.scene().find_components<engine::event_trigger>())
     for (const auto& b : t->pointer_down)
       if (b.operation == "PointerDown" && b.component == MagicPlayer::component_name)
-        if (auto r = t->object().get_component<engine::rect_layout>()) return r->screen_rect().center();
+        if (auto r = t->object().get_component<engine::rect_layout>())
+          return r->screen_rect().center();
   return std::nullopt;
 }
 
@@ -187,7 +192,9 @@ std::optional<tap_target> magic::pickup(controls& c, const MagicPlayer& player) 
     if (!parent || !parent->object().get_component<FireElement>()) continue;
     auto col = o->get_component<engine::collider>();
     if (!col) continue;
-    if (auto t = on_screen(c, *col, col->bounds().center); t && (!best || t->distance < best->distance)) best = t;
+    if (auto t = on_screen(c, *col, col->bounds().center);
+        t && (!best || t->distance < best->distance))
+      best = t;
   }
   (void)player;
   return best;
@@ -213,7 +220,8 @@ std::optional<tap_target> magic::target(controls& c, const MagicPlayer& player) 
     if (!aim_point || (!boss && aimed_at(*aim_point))) continue;
     for (const auto& col : o->get_components_in_children<engine::collider>()) {
       if (col->is_trigger()) continue;
-      if (auto t = on_screen(c, *col, col->bounds().center); t && (!best || t->distance < best->distance)) {
+      if (auto t = on_screen(c, *col, col->bounds().center);
+          t && (!best || t->distance < best->distance)) {
         best = t;
         break;
       }
@@ -234,7 +242,8 @@ std::optional<tap_target> magic::keg(controls& c, const MagicPlayer& player) con
     const float reach = zone->radius() * 0.85f;
     int caught = 0;
     for (engine::game_object* e : c.scene().find_with_tag("Enemy"))
-      if (e->get_component<MovingEnemyController>() && engine::distance(e->get_transform().position(), centre) < reach)
+      if (e->get_component<MovingEnemyController>() &&
+          engine::distance(e->get_transform().position(), centre) < reach)
         ++caught;
     if (caught < 2) continue;
     if (auto col = o->get_component<engine::collider>())

@@ -16,17 +16,20 @@ void ElementBurst::on_enabled() {
   begun_ = true;
   started_ = scene_ref().clock().time();
   get_transform().set_local_scale(engine::vec3{StartSize});
-  if (auto r = object().get_component<engine::mesh_renderer>()) start_alpha_ = r->material().color.a;
+  if (auto r = object().get_component<engine::mesh_renderer>())
+    start_alpha_ = r->material().color.a;
 }
 
 void ElementBurst::on_frame() {
-  const float t = Duration > 0 ? static_cast<float>((scene_ref().clock().time() - started_) / Duration) : 1;
+  const float t =
+      Duration > 0 ? static_cast<float>((scene_ref().clock().time() - started_) / Duration) : 1;
   if (t >= 1) {
     scene_ref().destroy(object());
     return;
   }
   get_transform().set_local_scale(engine::vec3{engine::lerp(StartSize, EndSize, t)});
-  if (auto r = object().get_component<engine::mesh_renderer>()) r->material().color.a = start_alpha_ * (1 - t);
+  if (auto r = object().get_component<engine::mesh_renderer>())
+    r->material().color.a = start_alpha_ * (1 - t);
 }
 
 }  // namespace trackshot

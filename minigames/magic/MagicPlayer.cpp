@@ -134,7 +134,8 @@ void MagicPlayer::WalkStep(float dt) {
 }
 
 void MagicPlayer::FollowTrack(float dt) {
-  const engine::transform& w = *list_at(WayPoints::instance->WayTrack, Counts, "WayPoints.WayTrack");
+  const engine::transform& w =
+      *list_at(WayPoints::instance->WayTrack, Counts, "WayPoints.WayTrack");
   turn_toward(*PlayerRot, w.position(), turn_rate, dt);
 
   const WaypointTracker& tracker = *w.object().get_component<WaypointTracker>();
@@ -191,7 +192,8 @@ void MagicPlayer::TapStep() {
   if (!cam) return;
   const engine::ray r = cam->screen_point_to_ray(in.get_touch(0).position);
   engine::raycast_hit hit;
-  if (!engine::raycast(scene_ref(), r.origin, r.direction, hit, tap_ray_length, RaycastLayerToAvoid))
+  if (!engine::raycast(scene_ref(), r.origin, r.direction, hit, tap_ray_length,
+                       RaycastLayerToAvoid))
     return;
   raycastHit = engine::stored_hit::from(hit);
   engine::log::debug("Something Hit");
@@ -230,7 +232,8 @@ void MagicPlayer::GrabFrom(engine::collider& pickup) {
     keys.set_int("TutShownForLevel2", 1);
   }
   engine::transform* parent = pickup.get_transform().parent();
-  if (auto source = parent ? parent->object().get_component<FireElement>() : engine::Ref<FireElement>()) {
+  if (auto source =
+          parent ? parent->object().get_component<FireElement>() : engine::Ref<FireElement>()) {
     source->EnableFire();
     const engine::Ref<engine::game_object>& held =
         source->ShouldRespawn && source->Go ? source->Go : source->FireBall;

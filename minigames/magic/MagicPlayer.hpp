@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/track/WaypointTracker.hpp"
+#include "platform/physics/stored_hit.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/fields.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/time/routine.hpp"
-#include "core/track/WaypointTracker.hpp"
-#include "platform/physics/stored_hit.hpp"
 
 namespace engine {
 class animator;

@@ -56,7 +56,8 @@ void MoveBossElement::on_frame() {
   const MagicPlayer& player = *MagicPlayer::instance;
   const engine::vec3 goal = player.get_transform().position();
   engine::transform& t = get_transform();
-  t.set_position(engine::move_towards(t.position(), goal, MovingSpeed * scene_ref().clock().delta()));
+  t.set_position(
+      engine::move_towards(t.position(), goal, MovingSpeed * scene_ref().clock().delta()));
   const float d = engine::distance(t.position(), goal);
   if (d < shield_reach && player.IsShieldActivated) {
     scene_ref().destroy(object());

@@ -51,9 +51,12 @@ void MovingElement::HoverAtHand(float dt) {
   const MagicPlayer& player = *MagicPlayer::instance;
   const engine::game_object& self = object();
   const engine::Ref<engine::transform>* hand = nullptr;
-  if (self.compare_tag("Fire")) hand = &player.HoldingFirePosition;
-  else if (self.compare_tag("Electric")) hand = &player.HoldingElectricPosition;
-  else if (self.compare_tag("Bubble")) hand = &player.HoldingBubblePosition;
+  if (self.compare_tag("Fire"))
+    hand = &player.HoldingFirePosition;
+  else if (self.compare_tag("Electric"))
+    hand = &player.HoldingElectricPosition;
+  else if (self.compare_tag("Bubble"))
+    hand = &player.HoldingBubblePosition;
   if (!hand) return;
   engine::transform& t = get_transform();
   t.set_position(engine::move_towards(t.position(), (*hand)->position(), GrabbingSpeed * dt));

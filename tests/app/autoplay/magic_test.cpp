@@ -29,9 +29,10 @@ class MagicAutoplay : public testing::Test {
   }
   ~MagicAutoplay() override { engine::ui_system::set_registry(nullptr); }
 
-  trackshot::autoplay_result play(int index, trackshot::autoplay_options o = {}, std::uint64_t seed = 1) {
-    engine::scene_runner runner(registry_, services_,
-                                {TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", seed, 1.0f / 60.0f});
+  trackshot::autoplay_result play(int index, trackshot::autoplay_options o = {},
+                                  std::uint64_t seed = 1) {
+    engine::scene_runner runner(
+        registry_, services_, {TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", seed, 1.0f / 60.0f});
     o.level = index;
     o.levels = 1;
     std::ostringstream out;
@@ -56,7 +57,8 @@ TEST_F(MagicAutoplay, WinsBothMagicLevelsFromAFreshInstallTheSameWayPerSeed) {
     EXPECT_FALSE(first.timed_out);
     EXPECT_EQ(first.level, index + 1);
     if (index == arcane_keep)
-      EXPECT_EQ(keys_.get_int("TutShownForLevel5"), 2) << "the first throw froze on the hint and the shield ended it";
+      EXPECT_EQ(keys_.get_int("TutShownForLevel5"), 2)
+          << "the first throw froze on the hint and the shield ended it";
     keys_.delete_all();
     const auto again = play(index, {}, 3);
     EXPECT_EQ(again.won, first.won);

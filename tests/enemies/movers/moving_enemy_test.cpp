@@ -58,7 +58,8 @@ TEST(MovingEnemyController, StaysOnTheNavigationMeshAroundAnObstacle) {
   for (int i = 0; i < 120; ++i) {
     a.frames(1);
     const vec3 p = at(*w.root);
-    ASSERT_FALSE(std::abs(p.x) < 1.5f && std::abs(p.z - 4) < 0.5f) << "inside the pillar at frame " << i;
+    ASSERT_FALSE(std::abs(p.x) < 1.5f && std::abs(p.z - 4) < 0.5f)
+        << "inside the pillar at frame " << i;
   }
   EXPECT_GT(at(*w.root).z, 4.4f) << "held on the mesh's edge in front of the pillar";
 }
@@ -70,7 +71,8 @@ TEST(MovingEnemyController, ABarrelBlastStopsItAndGivesItsBodyTheBlastMaterial) 
   auto& blast = zone.add_component<trackshot::BarrelExplosion>();
   blast.Mat.color = engine::color{0.1f, 0.1f, 0.1f, 1};
   a.start();
-  blast.on_trigger_enter(*w.root->get_transform().child(0)->object().get_component<engine::collider>());
+  blast.on_trigger_enter(
+      *w.root->get_transform().child(0)->object().get_component<engine::collider>());
   EXPECT_EQ(w.mover->MovingSpeed, 0);
   EXPECT_EQ(w.body->material().color, blast.Mat.color);
   EXPECT_FALSE(w.anim->enabled());

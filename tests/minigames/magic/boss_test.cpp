@@ -142,10 +142,12 @@ TEST(HitReactionPose, TheBodyLeansWhileAReactionPlaysAndStandsUpAfter) {
   a.start();
   anim.play("HitRight");
   a.run_for(1);
-  EXPECT_NEAR(engine::angle(torso.get_transform().local_rotation(), engine::euler(0, 0, -16)), 0, 0.5f);
+  EXPECT_NEAR(engine::angle(torso.get_transform().local_rotation(), engine::euler(0, 0, -16)), 0,
+              0.5f);
   anim.play("Idle");
   a.run_for(1);
-  EXPECT_NEAR(engine::angle(torso.get_transform().local_rotation(), engine::identity_rotation()), 0, 0.5f);
+  EXPECT_NEAR(engine::angle(torso.get_transform().local_rotation(), engine::identity_rotation()), 0,
+              0.5f);
 }
 
 }  // namespace

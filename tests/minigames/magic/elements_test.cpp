@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "minigames/magic/magic_fixture.hpp"
 #include "minigames/magic/ElementBurst.hpp"
 #include "minigames/magic/ElementTrail.hpp"
+#include "minigames/magic/magic_fixture.hpp"
 #include "props/explosives/ExplodeNow.hpp"
 
 namespace {
@@ -59,7 +59,8 @@ TEST(MovingElementHit, KindsOfElementAndWhatTheyDoToAWalkingEnemy) {
     const char* tag;
     bool bubbled;
   };
-  for (const hit_case& c : {hit_case{"Fire", false}, hit_case{"Electric", false}, hit_case{"Bubble", true}}) {
+  for (const hit_case& c :
+       {hit_case{"Fire", false}, hit_case{"Electric", false}, hit_case{"Bubble", true}}) {
     arena a;
     auto w = a.add_walker({0, 0, 10}, 1);
     auto& effect = a.object("Burst");
@@ -79,7 +80,8 @@ TEST(MovingElementHit, KindsOfElementAndWhatTheyDoToAWalkingEnemy) {
     EXPECT_EQ(w.body->material().color, element.Mat.color) << c.tag;
     EXPECT_EQ(w.bubble->active_self(), c.bubbled) << c.tag;
     EXPECT_EQ(w.anim->enabled(), c.bubbled) << c.tag << ": a bubbled enemy keeps its animator";
-    EXPECT_EQ(w.root->get_transform().find("Burst") != nullptr, !c.bubbled) << c.tag << ": effects ride on the victim";
+    EXPECT_EQ(w.root->get_transform().find("Burst") != nullptr, !c.bubbled)
+        << c.tag << ": effects ride on the victim";
   }
 }
 

@@ -138,7 +138,8 @@ class arena {
 
   // The track: waypoints in order; a negative count makes an ordinary point, else a stop point
   // that holds until the live count equals it.
-  std::vector<game_object*> add_track(const std::vector<vec3>& points, const std::vector<int>& stops = {}) {
+  std::vector<game_object*> add_track(const std::vector<vec3>& points,
+                                      const std::vector<int>& stops = {}) {
     auto& track = object("Track");
     std::vector<game_object*> out;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -278,7 +279,8 @@ class arena {
     r.set_size_delta({200, 200});
     pad.add_component<engine::image>();
     stick = &pad.add_component<engine::joystick>();
-    current_level = &s.create_object("CurrentLevel", canvas_obj).add_component<engine::text_label>();
+    current_level =
+        &s.create_object("CurrentLevel", canvas_obj).add_component<engine::text_label>();
     next_level = &s.create_object("NextLevel", canvas_obj).add_component<engine::text_label>();
     bar = &s.create_object("Progress", canvas_obj).add_component<engine::slider>();
     tut1 = &s.create_object("Tut1", canvas_obj);

@@ -239,7 +239,8 @@ TEST(MagicPlayerSteering, TheJoystickMovesThePlayerAndSetsTheWalkOncePerChange) 
   EXPECT_TRUE(a.player_anim->get_bool("Walk"));
   a.player_anim->set_bool("Walk", false);
   a.frames(2);
-  EXPECT_FALSE(a.player_anim->get_bool("Walk")) << "written once when the stick moved, not every frame";
+  EXPECT_FALSE(a.player_anim->get_bool("Walk"))
+      << "written once when the stick moved, not every frame";
   a.input.inject_touch(0, engine::touch_phase::ended, magic_test::stick_centre + vec2{100, 0});
   a.frames(2);
   EXPECT_TRUE(a.player_anim->get_bool("Idle"));
