@@ -1,5 +1,6 @@
 #include "props/doors/register.hpp"
 
+#include "props/doors/AnimatedDoorLeaf.hpp"
 #include "props/doors/ButtonActivator.hpp"
 #include "props/doors/CheckGate.hpp"
 #include "props/doors/DoubleSlidingDoorController.hpp"
@@ -16,6 +17,7 @@ void register_doors_components(engine::component_registry& registry) {
   registry.add<ButtonActivator>();
   registry.add<EnableActivateOrDeactivate>();
   registry.add<TimerBasedActivation>();
+  registry.add<AnimatedDoorLeaf>();
 }
 
 }  // namespace trackshot

@@ -1,18 +1,17 @@
 #pragma once
-// A small level for the door and switch props: a game manager with one level and its win and
-// loss panels, a sound manager, and movers (kinematic bodies with a box) that tests walk
+// A small level for the door and switch props, on the shared game rig (game manager, HUD
+// panels, sound manager) with one level, and movers (kinematic bodies with a box) that tests walk
 // through trigger volumes frame by frame at 60 frames a second.
 
 #include <string>
 
 #include "core/GameManager.hpp"
-#include "core/SoundManager.hpp"
-#include "platform/audio/audio_source.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/game_rig.hpp"
 
 namespace doors_test {
 
@@ -21,28 +20,17 @@ inline constexpr float frame_dt = 1.0f / 60.0f;
 class door_rig {
  public:
   door_rig() : s({}, 7) {
-    level = &s.create_object("Level");
-    auto& ui = s.create_object("UI");
-    gameplay_ui = &s.create_object("GamePlayUI", &ui);
-    win_panel = &s.create_object("LevelFinished", &ui);
-    win_panel->set_active(false);
-    loss_panel = &s.create_object("LevelFailed", &ui);
-    loss_panel->set_active(false);
-
-    auto& sounds = s.create_object("SoundManager");
-    auto& jingle = s.create_object("LevelComplete", &sounds);
-    auto& source = jingle.add_component<engine::audio_source>();
-    source.play_on_awake = false;
-    sounds.add_component<trackshot::SoundManager>().LevelCompletedSound = &source;
-
-    auto& gm_obj = s.create_object("GameManager");
-    gm = &gm_obj.add_component<trackshot::GameManager>();
+    test_support::game_rig rig(s);
+    rig.sound_manager(test_support::rig_sounds::level_complete);
+    gm = &rig.game_manager();
+    const test_support::walking_hud_pieces hud = rig.walking_hud(*gm);
+    gameplay_ui = hud.gameplay_ui;
+    win_panel = hud.level_finished;
+    loss_panel = hud.level_failed;
+    level = &rig.object("Level");
     gm->Levels.emplace_back(level);
     // A level left without enemies is won and paid at once.
     gm->Rewards = {100, 100};
-    gm->GamePlayUI = gameplay_ui;
-    gm->LevelFinished = win_panel;
-    gm->LevelFailed = loss_panel;
   }
 
   engine::game_object& object(std::string name, engine::vec3 position = {0, 0, 0},

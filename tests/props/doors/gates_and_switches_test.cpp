@@ -8,6 +8,7 @@
 
 #include "door_rig.hpp"
 #include "platform/anim/animator.hpp"
+#include "props/doors/AnimatedDoorLeaf.hpp"
 #include "props/doors/ButtonActivator.hpp"
 #include "props/doors/CheckGate.hpp"
 #include "props/doors/EnableActivateOrDeactivate.hpp"
@@ -61,6 +62,28 @@ TEST(TriggerZone, OpensOnTheFirstQualifyingEntryAndShutsOnTheFirstQualifyingExit
   r.place(player, beyond);
   EXPECT_TRUE(d.zone->GateExit);
   EXPECT_FALSE(door_open(d));
+}
+
+TEST(AnimatedDoorLeaf, SlidesOpenWhileTheDoorsBoolIsSetAndBackWhenItIsCleared) {
+  door_rig r;
+  animated_door d = add_animated_door(r);
+  auto& bars = r.object("Bars", {0, 1, 1}, &d.anim->object());
+  auto& leaf = bars.add_component<trackshot::AnimatedDoorLeaf>();
+  leaf.Door = d.anim;
+  leaf.Paraname = "Open";
+  leaf.OpenOffset = {0, 2.4f, 0};
+  leaf.Speed = 6;
+  auto& player = r.mover("Player", outside, "Player");
+  r.start();
+  const vec3 shut = bars.get_transform().local_position();
+  r.place(player, inside);
+  r.run_for(0.2);
+  EXPECT_GT(bars.get_transform().local_position().y, shut.y + 0.5f) << "it is on its way up";
+  r.run_for(0.5);
+  EXPECT_TRUE(engine::approximately(bars.get_transform().local_position(), shut + vec3{0, 2.4f, 0}));
+  r.place(player, beyond);
+  r.run_for(0.6);
+  EXPECT_TRUE(engine::approximately(bars.get_transform().local_position(), shut)) << "shut again";
 }
 
 TEST(TriggerZone, WhoQualifies) {
