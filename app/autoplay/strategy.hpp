@@ -55,6 +55,7 @@ class strategy {
 [[nodiscard]] std::unique_ptr<strategy> sniper_strategy();
 [[nodiscard]] std::unique_ptr<strategy> corridors_strategy();
 [[nodiscard]] std::unique_ptr<strategy> traffic_strategy();
+[[nodiscard]] std::unique_ptr<strategy> demolition_strategy();
 [[nodiscard]] std::unique_ptr<strategy> vault_strategy();
 
 }  // namespace trackshot::autoplay_bot
