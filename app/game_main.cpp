@@ -25,8 +25,10 @@
 #include "platform/data/builtin_components.hpp"
 #include "platform/data/scene_schema.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/scene/layers.hpp"
 #include "platform/app/game_window.hpp"
 #include "platform/services/asset_roots.hpp"
+#include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
 
@@ -114,7 +116,7 @@ class offscreen_pictures {
   std::unique_ptr<engine::game_window> window_;
 };
 
-// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire]".
+// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire] [no-shield]".
 nlohmann::json autoplay_command(engine::scene_runner& runner, std::string_view rest) {
   std::vector<std::string> words;
   std::istringstream in{std::string(rest)};
@@ -221,6 +223,12 @@ int game_main(int argc, char** argv) {
   services.assets = &assets;
   engine::clip_library clips;
   services.clips = &clips;
+  engine::layer_names layers;
+  services.layers = &layers;
+  engine::ad_provider_settings ad_settings;
+  ad_settings.fill = options->ads;
+  engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
+  services.ads = &ads;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
   if (const auto errors = runner.load(); !errors.empty()) {
@@ -235,7 +243,7 @@ int game_main(int argc, char** argv) {
   };
   engine::automation driver(runner);
   driver.set_screenshot(take_picture);
-  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire]",
+  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
   if (options->demo) return trackshot::run_autoplay(demo, runner, std::cout);

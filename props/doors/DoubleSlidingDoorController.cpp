@@ -15,7 +15,8 @@ namespace {
 
 // The only layer whose objects hold a sliding door open.
 bool is_character(const engine::collider& c) {
-  return c.object().layer() == engine::layers::characters;
+  const engine::game_object& o = c.object();
+  return o.layer() == o.scene_ref().layers().from_name("Characters");
 }
 
 }  // namespace
