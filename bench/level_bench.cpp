@@ -62,7 +62,10 @@ struct level_in_play {
   explicit level_in_play(int index) {
     engine::ui_system::set_registry(&registry());
     keys.set_int("Level", index);
-    keys.set_int("PickedLevel", index);
+    // From the tenth level on the game picks at random; the pick key plays this very level.
+    keys.set_int(trackshot::GameManager::picked_level_key, index);
+    // The boss's first throw would stand the game still on the shield hint.
+    keys.set_int("TutShownForLevel5", 2);
     engine::scene_services services;
     services.keys = &keys;
     services.input = &input;
