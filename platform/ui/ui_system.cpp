@@ -185,6 +185,25 @@ std::vector<canvas*> ui_system::canvases_in_order(scene& s) {
   return out;
 }
 
+const std::vector<canvas*>& ui_system::ordered_canvases(scene& s) {
+  if (order_structure_ != s.structure_version() || order_canvases_ != canvases_changed_) {
+    placed_canvases_.clear();
+    for (canvas* c : known_canvases(s)) placed_canvases_.push_back({c, scene_position(c->get_transform())});
+    order_structure_ = s.structure_version();
+    order_canvases_ = canvases_changed_;
+  }
+  order_scratch_.clear();
+  for (const placed_canvas& p : placed_canvases_)
+    if (p.c->is_active_and_enabled() && p.c->is_root()) order_scratch_.push_back(&p);
+  std::sort(order_scratch_.begin(), order_scratch_.end(), [](const placed_canvas* a, const placed_canvas* b) {
+    if (a->c->sorting_order != b->c->sorting_order) return a->c->sorting_order < b->c->sorting_order;
+    return a->position < b->position;
+  });
+  ordered_.clear();
+  for (const placed_canvas* p : order_scratch_) ordered_.push_back(p->c);
+  return ordered_;
+}
+
 game_object* ui_system::raycast(scene& s, vec2 p) const {
   game_object* hit = nullptr;
   auto test = [&](game_object& o) {

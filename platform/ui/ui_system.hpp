@@ -18,6 +18,7 @@
 #include "platform/scene/handle.hpp"
 #include "platform/scene/scene_system.hpp"
 #include "platform/ui/pointer_listener.hpp"
+#include "platform/ui/text_layout_cache.hpp"
 
 namespace engine {
 
@@ -60,6 +61,10 @@ class ui_system : public scene_system {
   [[nodiscard]] static game_object* listener_for(game_object* hit);
   // Active root canvases in drawing order (sorting order, then scene order).
   [[nodiscard]] static std::vector<canvas*> canvases_in_order(scene& s);
+  // The same for this system's canvases, in a list it keeps (valid until the next call).
+  [[nodiscard]] const std::vector<canvas*>& ordered_canvases(scene& s);
+  // Text layouts kept from frame to frame for the UI's draw.
+  [[nodiscard]] text_layout_cache& text_cache() { return text_cache_; }
 
   // Canvases announce themselves when created, so a frame never walks the whole scene.
   void add_canvas(canvas& c);
@@ -111,6 +116,16 @@ class ui_system : public scene_system {
   void build_layout_walk(scene& s);
   void add_layout_nodes(transform& t, int parent);
   void run_layout_walk(const layout_tree& tree);
+
+  struct placed_canvas {
+    canvas* c;
+    std::vector<int> position;  // sibling indices from the root down
+  };
+  std::vector<placed_canvas> placed_canvases_;
+  std::vector<const placed_canvas*> order_scratch_;
+  std::vector<canvas*> ordered_;
+  std::uint64_t order_structure_ = ~std::uint64_t{0}, order_canvases_ = ~std::uint64_t{0};
+  text_layout_cache text_cache_;
 
   std::vector<layout_node> layout_nodes_;
   std::vector<layout_part> layout_parts_;
