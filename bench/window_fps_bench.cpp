@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/game_components.hpp"
+#include "bench/alloc_counter.hpp"
 #include "core/GameManager.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/data/builtin_components.hpp"
@@ -128,7 +129,9 @@ void BM_FirstLevelDrawSteps(benchmark::State& state) {
   engine::frame_plan plan;
   engine::ui_draw_list ui;
   double plan_s = 0, ui_s = 0, gl_s = 0, swap_s = 0;
+  std::uint64_t prep_allocations = 0;
   for (auto _ : state) {
+    const auto a0 = bench_support::allocations();
     auto t0 = std::chrono::steady_clock::now();
     engine::build_frame_plan(level.scene(), size, plan);
     plan_s += seconds_since(t0);
@@ -136,6 +139,7 @@ void BM_FirstLevelDrawSteps(benchmark::State& state) {
     ui.clear();
     engine::build_ui_draw_list(level.scene(), size, ui);
     ui_s += seconds_since(t0);
+    prep_allocations += bench_support::allocations() - a0;
     t0 = std::chrono::steady_clock::now();
     w->renderer().draw(plan, ui, w->width(), w->height());
     w->renderer().present(w->width(), w->height());
@@ -149,6 +153,8 @@ void BM_FirstLevelDrawSteps(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["plan_ms"] = 1000 * plan_s / n;
+  // Heap allocations of the draw's preparation (frame plan and UI list), ours alone.
+  state.counters["prep_allocs_per_frame"] = static_cast<double>(prep_allocations) / n;
   state.counters["ui_list_ms"] = 1000 * ui_s / n;
   state.counters["gl_draw_ms"] = 1000 * gl_s / n;
   state.counters["swap_ms"] = std::max(0.0, 1000 * (swap_s - plan_s - ui_s - gl_s) / n);
