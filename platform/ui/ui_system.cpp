@@ -1,6 +1,8 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "platform/input/input_state.hpp"
 #include "platform/scene/game_object.hpp"
@@ -229,8 +231,19 @@ game_object* ui_system::listener_for(game_object* hit) {
 
 void ui_system::deliver(scene& s, game_object& target, pointer_event_kind kind, const pointer_event& e) {
   // Components added by a callback wait for the next event; removed ones go at frame end.
-  std::vector<component*> comps;
-  for (const auto& c : target.components()) comps.push_back(c.get());
+  // The list is copied first, on the stack when it is short (a callback may deliver again).
+  constexpr std::size_t on_stack = 16;
+  std::array<component*, on_stack> few{};
+  std::vector<component*> many;
+  const auto& all = target.components();
+  std::span<component*> comps;
+  if (all.size() <= on_stack) {
+    for (std::size_t i = 0; i < all.size(); ++i) few[i] = all[i].get();
+    comps = std::span<component*>(few.data(), all.size());
+  } else {
+    for (const auto& c : all) many.push_back(c.get());
+    comps = many;
+  }
   for (component* c : comps) {
     auto* l = dynamic_cast<pointer_listener*>(c);
     if (!l || !c->is_active_and_enabled()) continue;
