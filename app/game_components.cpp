@@ -2,7 +2,10 @@
 
 #include "core/register.hpp"
 #include "core/track/register.hpp"
+#include "enemies/bodyguard/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "modes/recoil/register.hpp"
+#include "modes/sniper/register.hpp"
 #include "player/walking/register.hpp"
 #include "props/explosives/register.hpp"
 
@@ -15,6 +18,9 @@ void register_game_components(engine::component_registry& registry) {
   register_walking_components(registry);
   register_shooting_components(registry);
   register_explosives_components(registry);
+  register_bodyguard_components(registry);
+  register_recoil_components(registry);
+  register_sniper_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
