@@ -4,6 +4,7 @@
 #include "core/track/register.hpp"
 #include "enemies/bodyguard/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "modes/gunner/register.hpp"
 #include "modes/recoil/register.hpp"
 #include "modes/sniper/register.hpp"
 #include "player/walking/register.hpp"
@@ -21,6 +22,7 @@ void register_game_components(engine::component_registry& registry) {
   register_bodyguard_components(registry);
   register_recoil_components(registry);
   register_sniper_components(registry);
+  register_gunner_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {
