@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "modes/gunner/GunSwivel.hpp"
 #include "modes/gunner/gunner_world.hpp"
 #include "platform/scene/transform.hpp"
 
@@ -300,6 +301,25 @@ TEST(Move, ItCarriesItsObjectForwardWhileTheHelicopterLives) {
   const vec3 stopped = w.route->get_transform().position();
   w.run_for(1);
   EXPECT_EQ(w.route->get_transform().position(), stopped);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GunSwivel, TheGunTakesTheGunnersHeadingButNotItsTilt) {
+  world w;
+  auto& mount = w.game.object("Mount", w.level);
+  auto& swivel = mount.add_component<trackshot::GunSwivel>();
+  swivel.Gunner = &w.player->get_transform();
+  w.player->get_transform().set_euler_angles({0, 30, 0});
+  w.start();
+  EXPECT_NEAR(mount.get_transform().euler_angles().y, 30, 0.01f);
+  w.player->get_transform().set_euler_angles({20, -45, 0});
+  w.run_for(0.1);
+  const vec3 e = mount.get_transform().euler_angles();
+  EXPECT_NEAR(e.y, 315, 0.01f);
+  EXPECT_NEAR(e.x, 0, 0.01f);
 }
 
 }  // namespace
