@@ -189,6 +189,8 @@ struct gl_renderer::state {
 
   void resize_target(int w, int h);
   GLuint bind_texture(const texture* t, draw_counters& c);
+  static void upload_whole(const texture& t);
+  static void upload_part(const texture& t, pixel_region part);
   const gl_mesh& bind_mesh(const mesh& m, draw_counters& c);
   void draw_pass(const camera_pass& pass, const lighting& light, draw_counters& c);
   void draw_items(const std::vector<draw_item>& items, draw_counters& c);
@@ -282,20 +284,45 @@ GLuint gl_renderer::state::bind_texture(const texture* t, draw_counters& c) {
   }
   glBindTexture(GL_TEXTURE_2D, res->name);
   if (t->gpu.uploaded_revision != t->revision()) {
+    const pixel_region part = t->changed_since(t->gpu.uploaded_revision);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Row 0 is the bottom row both in texture and in OpenGL.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->pixels32().data());
-    const GLint filter = t->filter == texture_filter::point ? GL_NEAREST : GL_LINEAR;
-    const GLint wrap = t->wrap == texture_wrap::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (part == pixel_region{0, 0, t->width(), t->height()}) {
+      upload_whole(*t);
+    } else if (!part.empty()) {
+      upload_part(*t, part);
+    }
+    if (!part.empty()) {
+      ++c.uploads;
+      c.texels += static_cast<std::int64_t>(part.width()) * part.height();
+    }
     t->gpu.uploaded_revision = t->revision();
-    ++c.uploads;
+    t->uploaded();
   }
   return res->name;
+}
+
+void gl_renderer::state::upload_whole(const texture& t) {
+  // Row 0 is the bottom row both in texture and in OpenGL.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               t.pixels32().data());
+  const GLint filter = t.filter == texture_filter::point ? GL_NEAREST : GL_LINEAR;
+  const GLint wrap = t.wrap == texture_wrap::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void gl_renderer::state::upload_part(const texture& t, pixel_region part) {
+  // The rectangle is read straight out of the whole picture's rows.
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, part.x0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, part.y0);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, part.x0, part.y0, part.width(), part.height(), GL_RGBA,
+                  GL_UNSIGNED_BYTE, t.pixels32().data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
 }
 
 const gl_mesh& gl_renderer::state::bind_mesh(const mesh& m, draw_counters& c) {

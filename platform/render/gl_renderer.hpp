@@ -17,6 +17,7 @@ struct draw_counters {
   int draw_calls = 0;
   int triangles = 0;
   int uploads = 0;  // meshes and textures sent this frame
+  std::int64_t texels = 0;  // texture pixels sent this frame (a changed region counts its own)
 };
 
 class gl_renderer {

@@ -104,6 +104,38 @@ void texture::resize(int width, int height, color32 fill) {
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<std::size_t>(width) * height, fill);
+  // No copy of the old size can be patched.
+  region_base_ = revision_ + 1;
+  region_ = {};
+}
+
+void texture::apply() {
+  ++revision_;
+  region_base_ = revision_;
+  region_ = {};
+}
+
+void texture::apply_region(pixel_region r) {
+  r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_), std::min(r.y1, height_)};
+  ++revision_;
+  if (r.empty()) return;
+  if (region_.empty()) {
+    region_ = r;
+    return;
+  }
+  region_ = {std::min(region_.x0, r.x0), std::min(region_.y0, r.y0), std::max(region_.x1, r.x1),
+             std::max(region_.y1, r.y1)};
+}
+
+pixel_region texture::changed_since(std::uint64_t held) const {
+  if (held == revision_) return {};
+  if (held == 0 || held < region_base_) return {0, 0, width_, height_};
+  return region_;
+}
+
+void texture::uploaded() const {
+  region_base_ = revision_;
+  region_ = {};
 }
 
 sprite sprite::create(std::shared_ptr<texture> tex, rect pixel_rect, vec2 pivot) {

@@ -230,6 +230,35 @@ TEST_F(RenderScreenshot, UiCanvasDrawsOverTheView) {
   compare_with_golden(f, "hud");
 }
 
+// A picture changed in one rectangle sends only that rectangle, and the frame shows it.
+TEST_F(RenderScreenshot, AChangedRegionOfATextureIsSentAloneAndShows) {
+  camera_at({0, 0, -5}, {0, 0, 0});
+  auto& root = s.create_object("Canvas");
+  root.add_component<engine::canvas>();
+  auto& o = s.create_object("Cover", &root);
+  o.add_component<engine::rect_layout>().set_size_delta({720, 1280});
+  auto tex = std::make_shared<engine::texture>(64, 64, engine::color32{200, 200, 200, 255});
+  tex->filter = engine::texture_filter::point;
+  tex->apply();
+  o.add_component<engine::image>().set_sprite(engine::sprite::whole(tex));
+  (void)frame();
+  EXPECT_EQ(window_->counters().texels, 64 * 64);
+
+  const auto px = tex->edit_pixels32();
+  for (int y = 40; y < 50; ++y)
+    for (int x = 8; x < 24; ++x) px[static_cast<std::size_t>(y) * 64 + x] = {255, 0, 0, 255};
+  tex->apply_region({8, 40, 24, 50});
+  const engine::texture f = frame();
+  EXPECT_EQ(window_->counters().texels, 16 * 10);
+  // Texture pixel (16, 45) lands at the same fraction of the screen.
+  const auto changed = f.get_pixel32(view_w * 16 / 64, view_h * 45 / 64);
+  const auto kept = f.get_pixel32(view_w * 40 / 64, view_h * 20 / 64);
+  EXPECT_EQ(changed, (engine::color32{255, 0, 0, 255}));
+  EXPECT_EQ(kept, (engine::color32{200, 200, 200, 255}));
+  (void)frame();
+  EXPECT_EQ(window_->counters().texels, 0) << "nothing changed since";
+}
+
 // A new window size reaches the input's screen size and the next frame.
 TEST_F(RenderScreenshot, ResizedWindowDrawsAtTheNewSize) {
   camera_at({0, 0, -5}, {0, 0, 0});

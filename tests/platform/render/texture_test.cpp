@@ -72,6 +72,36 @@ TEST(Texture, FillSetPixelsAndApplyMarkForUpload) {
   EXPECT_EQ(t.get_pixel32(1, 0), (color32{5, 6, 7, 8}));
 }
 
+// A backend copy current before a region started to gather needs only that region; an older
+// copy, a resized picture or a whole apply() needs everything.
+TEST(Texture, ChangedRegionsGatherUntilAnUploadAndOlderCopiesGetTheWhole) {
+  using engine::pixel_region;
+  texture t(10, 8);
+  const pixel_region whole{0, 0, 10, 8};
+  EXPECT_EQ(t.changed_since(0), whole) << "nothing on the GPU yet";
+  t.uploaded();
+  const auto sent = t.revision();
+  EXPECT_TRUE(t.changed_since(sent).empty());
+
+  t.apply_region({2, 3, 4, 5});
+  t.apply_region({-3, 4, 1, 12});  // clamped to the picture
+  EXPECT_EQ(t.changed_since(sent), (pixel_region{0, 3, 4, 8}));
+  EXPECT_EQ(t.changed_since(sent - 1), whole) << "a copy older than the gathering start";
+
+  t.uploaded();
+  const auto patched = t.revision();
+  t.apply_region({5, 5, 6, 6});
+  EXPECT_EQ(t.changed_since(patched), (pixel_region{5, 5, 6, 6}));
+  EXPECT_EQ(t.changed_since(sent), whole) << "the earlier region is gone for a copy that missed it";
+
+  t.apply();
+  EXPECT_EQ(t.changed_since(patched), whole);
+  t.uploaded();
+  t.resize(4, 4);
+  t.apply_region({0, 0, 1, 1});
+  EXPECT_EQ(t.changed_since(t.revision() - 1), (pixel_region{0, 0, 4, 4})) << "a new size patches nothing";
+}
+
 TEST(Texture, BilinearReadsBlendNeighboursByWrapMode) {
   texture t(2, 1);
   t.set_pixel(0, 0, {0, 0, 0, 1});
