@@ -52,5 +52,7 @@ class strategy {
 [[nodiscard]] std::unique_ptr<strategy> walking_strategy();
 [[nodiscard]] std::unique_ptr<strategy> gunner_strategy();
 [[nodiscard]] std::unique_ptr<strategy> vault_strategy();
+[[nodiscard]] std::unique_ptr<strategy> bodyguard_strategy();
+[[nodiscard]] std::unique_ptr<strategy> sniper_strategy();
 
 }  // namespace trackshot::autoplay_bot

@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "core/GameManager.hpp"
-#include "core/rules/kill_pose.hpp"
-#include "enemies/bodyguard/BodyGuard.hpp"
-#include "enemies/shooting/TargetShoot.hpp"
 #include "modes/recoil/GenericRecoil.hpp"
+#include "modes/sniper/sniper_kill.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
@@ -17,8 +15,16 @@
 #include "platform/render/skinned_mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
+#include "player/walking/PlayerScript.hpp"
 
 namespace trackshot {
+
+namespace {
+// The share of the bullet's push the rest of a killed body takes, and how fast it tips over
+// (degrees per second about the line of fire's right).
+constexpr float follow_share = 0.35f;
+constexpr float topple_rate = 160;
+}  // namespace
 
 void SniperScope::fields(engine::field_visitor& v) {
   engine::field(v, "Anim", Anim);
@@ -38,7 +44,10 @@ void SniperScope::fields(engine::field_visitor& v) {
   engine::field(v, "ScopeButton", ScopeButton);
   engine::field(v, "Recoil", Recoil);
   engine::field(v, "Crosshair", Crosshair);
+  engine::field(v, "LayerToHit", LayerToHit);
   engine::field(v, "BulletPush", BulletPush);
+  engine::field(v, "ShowOnStart", ShowOnStart);
+  engine::field(v, "HideOnStart", HideOnStart);
 }
 
 void SniperScope::describe(engine::operations<SniperScope>& ops) {
@@ -48,7 +57,17 @@ void SniperScope::describe(engine::operations<SniperScope>& ops) {
 
 void SniperScope::on_created() { instance = this; }
 
-void SniperScope::on_first_frame() { GameManager::ins->CurrentBullets = magazine_size; }
+void SniperScope::on_first_frame() {
+  GameManager::ins->CurrentBullets = magazine_size;
+  for (const auto& o : HideOnStart) o->set_active(false);
+  for (const auto& o : ShowOnStart) o->set_active(true);
+}
+
+// Through the scope the look pad only turns the view: the rifle fires through its own control,
+// so the pad's fire request never reaches the player's pistol.
+void SniperScope::on_physics_step() {
+  if (PlayerScript* player = PlayerScript::instance.get()) player->shootnow = false;
+}
 
 // The follow-up: the frame after a press the line of fire is cast again and acted on inside
 // the same shot window, without spending.
@@ -64,7 +83,7 @@ void SniperScope::on_frame() {
 
 bool SniperScope::ShootFunctionality(engine::vec3 position, engine::vec3 forward) {
   engine::raycast_hit found;
-  hit = engine::raycast(scene_ref(), position, forward, found, range) ? engine::stored_hit::from(found)
+  hit = engine::raycast(scene_ref(), position, forward, found, range, LayerToHit) ? engine::stored_hit::from(found)
                                                                       : engine::stored_hit{};
   return true;
 }
@@ -98,12 +117,20 @@ void SniperScope::ShotOnHit() {
   if (gm.CurrentBullets == 0 && gm.MaxBullets <= 0 && !gm.CheckLevelCompletion) gm.LevelFailedFunction();
 }
 
+// The struck part takes the bullet's push; the rest of the body follows at a third of it and
+// tips over backwards, so the ragdoll falls the way it was hit.
 void SniperScope::Kill(engine::game_object& root) {
-  kill_pose(root, /*ragdoll=*/true);
-  if (auto guard = root.get_component<BodyGuard>()) guard->IsDied = true;
-  if (auto shooter = root.get_component<TargetShoot>()) shooter->IsDied = true;
-  if (engine::rigid_body* body = hit.rigidbody.get(); body && !body->is_kinematic())
-    body->add_force(MainCam->get_transform().forward() * BulletPush, engine::force_mode::velocity_change);
+  sniper_kill(root);
+  const engine::transform& cam = MainCam->get_transform();
+  const engine::vec3 along = cam.forward();
+  const engine::vec3 tip = cam.right() * topple_rate;
+  engine::rigid_body* struck = hit.rigidbody.get();
+  for (const auto& body : root.get_components_in_children<engine::rigid_body>()) {
+    if (body->is_kinematic()) continue;
+    body->add_force(along * (body.get() == struck ? BulletPush : BulletPush * follow_share),
+                    engine::force_mode::velocity_change);
+    body->set_angular_velocity(tip);
+  }
 }
 
 void SniperScope::SetOff(engine::game_object& explosive) {

@@ -12,6 +12,7 @@
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/handle.hpp"
+#include "platform/scene/layers.hpp"
 
 namespace engine {
 class animator;
@@ -67,14 +68,23 @@ class SniperScope : public engine::behaviour<SniperScope> {
   engine::Ref<GenericRecoil> Recoil;
   // The hip-fire cross-hair, hidden while zoomed.
   engine::Ref<engine::game_object> Crosshair;
+  // The layers the line of fire meets: the scene leaves out the player's own.
+  engine::layer_mask LayerToHit = engine::layers::default_raycast_mask();
   // The change of velocity the bullet gives the body part it strikes.
   float BulletPush = 6;
+  // The rifle shown and the walking weapon hidden when the scope level starts.
+  std::vector<engine::Ref<engine::game_object>> ShowOnStart;
+  std::vector<engine::Ref<engine::game_object>> HideOnStart;
+  // Its physics step runs before the player's, which must not fire the pistol here.
+  static constexpr int physics_order = -10;
 
   void fields(engine::field_visitor& v) override;
   static void describe(engine::operations<SniperScope>& ops);
   void on_created() override;
   void on_first_frame() override;
   void on_frame() override;
+  void on_physics_step() override;
+  [[nodiscard]] int execution_order() const override { return physics_order; }
 
   void Scope();
   // A press of the fire control: one shot along the camera's centre line.

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "app/game_components.hpp"
 #include "modes/recoil/FP_Shooting.hpp"
+#include "platform/data/scene_loader.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -80,6 +82,35 @@ TEST(FP_Shooting, ACartridgeAppearsBesideTheEjectionPointAndFalls) {
   e.run_for(1);
   EXPECT_LT(c->get_transform().position().y, 0.2f);
   EXPECT_EQ(e.s.count_with_tag("Brass"), 1) << "nothing more once the button is up";
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own cartridge templates: solid bodies that drop to the floor and go after a while.
+TEST(FP_Shooting, TheGamesCartridgesFallToTheFloorAndRemoveThemselves) {
+  engine::component_registry registry;
+  trackshot::register_all_components(registry);
+  const char* text = R"({"objects": [
+    {"name": "Gun", "components": [{"type": "FP_Shooting", "ShootingSlowness": 5, "SpawnPositionCar": "#port",
+                                    "Cardridge": "#cartridge_brass", "Cardridge01": "#cartridge_steel"}],
+     "children": [{"name": "Port", "id": "port", "position": [-1, 1.5, 0]}]},
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}
+  ]})";
+  engine::scene_load_result loaded =
+      engine::scene_loader(registry).load_text(text, "cartridges.scene.json", TRACKSHOT_SOURCE_DIR "/scenes");
+  ASSERT_TRUE(loaded.ok()) << loaded.message();
+  engine::scene& s = *loaded.loaded;
+  engine::input_state::of(s).set_mouse_button(0, true);
+  s.run_frame(1.0f / 60.0f);
+  engine::input_state::of(s).set_mouse_button(0, false);
+  for (int i = 0; i < 90; ++i) s.run_frame(1.0f / 60.0f);
+  engine::game_object* c = s.find("/Cartridge");
+  ASSERT_NE(c, nullptr);
+  EXPECT_NEAR(c->get_transform().position().y, 0.012f, 0.03f) << "it lies on the floor";
+  for (int i = 0; i < 120; ++i) s.run_frame(1.0f / 60.0f);
+  EXPECT_EQ(s.find("/Cartridge"), nullptr) << "gone three seconds after it was spent";
 }
 
 }  // namespace
