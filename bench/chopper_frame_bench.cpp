@@ -56,18 +56,22 @@ struct chopper_in_play {
     services.input = &input;
     runner = std::make_unique<engine::scene_runner>(
         registry(), services,
-        engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1, frame_dt});
+        engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1,
+                                       frame_dt});
     if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
     trackshot::GameManager::ins->play();
-    const trackshot::RotaryWingCrashBehaviour* crash = trackshot::RotaryWingCrashBehaviour::instance.get();
-    if (!crash || !trackshot::AkShooting::instance) throw std::runtime_error("Chopper has no helicopter or gun");
+    const trackshot::RotaryWingCrashBehaviour* crash =
+        trackshot::RotaryWingCrashBehaviour::instance.get();
+    if (!crash || !trackshot::AkShooting::instance)
+      throw std::runtime_error("Chopper has no helicopter or gun");
     crash->object().get_component<trackshot::HelicopterController>()->Health = 1e9f;
     runner->current().dispatch([] { trackshot::AkShooting::instance->StartShoot(); });
     for (int i = 0; i < warm_up_frames; ++i) runner->step();
   }
 };
 
-void report(benchmark::State& state, std::uint64_t allocations_before, std::int64_t calls, engine::scene& s) {
+void report(benchmark::State& state, std::uint64_t allocations_before, std::int64_t calls,
+            engine::scene& s) {
   state.counters["allocs_per_call"] =
       double(bench_support::allocations() - allocations_before) / double(calls ? calls : 1);
   state.counters["objects"] = double(s.object_count());

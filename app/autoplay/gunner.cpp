@@ -47,7 +47,8 @@ void gunner::act(controls& c) {
   const GameManager& gm = *GameManager::ins;
   const RotaryWingCrashBehaviour* heli = RotaryWingCrashBehaviour::instance.get();
   const bool in_play = gm.IsGameStarted && gm.GamePlayUI->active_in_hierarchy();
-  if (!in_play || !c.options().fire || !heli || heli->IsDead || !heli->object().active_in_hierarchy()) {
+  if (!in_play || !c.options().fire || !heli || heli->IsDead ||
+      !heli->object().active_in_hierarchy()) {
     c.release();
     return;
   }

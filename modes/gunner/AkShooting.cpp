@@ -58,7 +58,10 @@ void AkShooting::on_enabled() {
 engine::routine AkShooting::CheckLevelStat() {
   while (!GameManager::ins->IsGameStarted) co_await engine::next_frame{};
   // The marker moves at an even pace, so its place on the strip reads as the time left.
-  scene_ref().tweens().move_local_axis(*ReachUI, 0, FlagUI->local_position().x, MoveUIDur).set_ease(engine::ease::linear);
+  scene_ref()
+      .tweens()
+      .move_local_axis(*ReachUI, 0, FlagUI->local_position().x, MoveUIDur)
+      .set_ease(engine::ease::linear);
   co_await engine::wait_seconds{MoveUIDur};
   if (RotaryWingCrashBehaviour::instance->IsDead)
     GameManager::ins->LevelComplete();
@@ -98,10 +101,12 @@ void AkShooting::Shoot() {
   if (auto heli = root.get_component<HelicopterController>()) heli->Health -= HeliHealthToReduce;
 }
 
-bool AkShooting::ShootFunctionality(engine::vec3 position, engine::vec3 forward, engine::layer_mask mask) {
+bool AkShooting::ShootFunctionality(engine::vec3 position, engine::vec3 forward,
+                                    engine::layer_mask mask) {
   engine::raycast_hit found;
-  hit = engine::raycast(scene_ref(), position, forward, found, range, mask) ? engine::stored_hit::from(found)
-                                                                            : engine::stored_hit{};
+  hit = engine::raycast(scene_ref(), position, forward, found, range, mask)
+            ? engine::stored_hit::from(found)
+            : engine::stored_hit{};
   return true;
 }
 

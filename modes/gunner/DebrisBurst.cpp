@@ -23,8 +23,8 @@ void DebrisBurst::on_first_frame() {
     out = engine::magnitude(out) > 0 ? engine::normalized(out) : engine::axis::up;
     body->set_is_kinematic(false);
     body->set_velocity(out * random.range(MinSpeed, MaxSpeed) + engine::axis::up * Lift);
-    body->set_angular_velocity(
-        {random.range(-Tumble, Tumble), random.range(-Tumble, Tumble), random.range(-Tumble, Tumble)});
+    body->set_angular_velocity({random.range(-Tumble, Tumble), random.range(-Tumble, Tumble),
+                                random.range(-Tumble, Tumble)});
   }
 }
 

@@ -27,20 +27,22 @@ constexpr int screen_h = 1280;
 constexpr double rad2deg = 57.29577951308232;
 
 const char* const reach_level =
-    "key set Level 9\nkey set PickedLevel 9\nreload\nframes 3\ncall #gm GameManager.play\nframes 720\n";
+    "key set Level 9\nkey set PickedLevel 9\nreload\nframes 3\ncall #gm GameManager.play\nframes "
+    "720\n";
 
 bool have_xvfb_run() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // Runs the game on a script and returns its answers, one JSON object per answered line.
-std::vector<json> run_script(const std::filesystem::path& dir, const std::string& name, const std::string& script,
-                             bool windowed) {
+std::vector<json> run_script(const std::filesystem::path& dir, const std::string& name,
+                             const std::string& script, bool windowed) {
   const auto file = dir / (name + ".txt");
   std::ofstream(file) << script << "quit\n";
   const std::string game = std::string(TRACKSHOT_BINARY) + " --scene " + TRACKSHOT_SOURCE_DIR +
-                           "/scenes/game.scene.json --data " + (dir / (name + "_data")).string() + " --script " +
-                           file.string() + " 2>" + (dir / (name + "_errors.txt")).string();
-  const std::string cmd =
-      windowed ? "timeout 180 xvfb-run -a -s '-screen 0 720x1280x24' " + game : "timeout 180 " + game + " --headless";
+                           "/scenes/game.scene.json --data " + (dir / (name + "_data")).string() +
+                           " --script " + file.string() + " 2>" +
+                           (dir / (name + "_errors.txt")).string();
+  const std::string cmd = windowed ? "timeout 180 xvfb-run -a -s '-screen 0 720x1280x24' " + game
+                                   : "timeout 180 " + game + " --headless";
   std::vector<json> answers;
   FILE* out = ::popen(cmd.c_str(), "r");
   if (!out) return answers;
@@ -75,21 +77,25 @@ int count_pixels(const engine::texture& t, box b, Pred pred) {
 }
 
 bool near(engine::color32 p, engine::color32 c, int tolerance) {
-  return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
+  return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+         std::abs(p.b - c.b) <= tolerance;
 }
 
 TEST(ChopperScreen, TheBurningHelicopterAndTheCountdownStripShow) {
-  if (!have_xvfb_run()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb), so no real window can open";
+  if (!have_xvfb_run())
+    GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb), so no real window can open";
   trackshot_test::scratch_folder dir;
 
   // Where the helicopter is after twelve seconds of flight (the same on screen, the run being
   // the same run).
-  auto seen = objects(run_script(dir.path(), "probe", std::string(reach_level) + "object #helicopter\nobject #gun_camera\n",
-                                 false));
+  auto seen = objects(
+      run_script(dir.path(), "probe",
+                 std::string(reach_level) + "object #helicopter\nobject #gun_camera\n", false));
   ASSERT_TRUE(seen.count("Helicopter") && seen.count("GunCamera"));
   const json& h = seen["Helicopter"]["position"];
   const json& c = seen["GunCamera"]["position"];
-  const double dx = h[0].get<double>() - c[0].get<double>(), dy = h[1].get<double>() - c[1].get<double>(),
+  const double dx = h[0].get<double>() - c[0].get<double>(),
+               dy = h[1].get<double>() - c[1].get<double>(),
                dz = h[2].get<double>() - c[2].get<double>();
   const double yaw = std::atan2(dx, dz) * rad2deg;
   const double pitch = -std::atan2(dy, std::hypot(dx, dz)) * rad2deg;
@@ -97,12 +103,13 @@ TEST(ChopperScreen, TheBurningHelicopterAndTheCountdownStripShow) {
   // The gun is turned onto it through the look (body and camera targets), its health set low
   // enough for every fire.
   const auto shot = dir.path() / "chopper.png";
-  const std::string script = std::string(reach_level) + "set #helicopter HelicopterController.Health 15\n" +
-                             "set #player FirstPersonController.TouchpadLook.m_CharacterTargetRot [0, " +
-                             std::to_string(yaw) + ", 0]\n" +
-                             "set #player FirstPersonController.TouchpadLook.m_CameraTargetRot [" +
-                             std::to_string(pitch) + ", 0, 0]\nframes 3\nscreenshot " + shot.string() +
-                             "\nobject #reach_marker\nobject #reach_flag\nobject #heli_health\n";
+  const std::string script =
+      std::string(reach_level) + "set #helicopter HelicopterController.Health 15\n" +
+      "set #player FirstPersonController.TouchpadLook.m_CharacterTargetRot [0, " +
+      std::to_string(yaw) + ", 0]\n" +
+      "set #player FirstPersonController.TouchpadLook.m_CameraTargetRot [" + std::to_string(pitch) +
+      ", 0, 0]\nframes 3\nscreenshot " + shot.string() +
+      "\nobject #reach_marker\nobject #reach_flag\nobject #heli_health\n";
   auto ui = objects(run_script(dir.path(), "window", script, true));
   std::string error;
   const auto picture = engine::texture::load(shot.string(), &error);
@@ -111,11 +118,14 @@ TEST(ChopperScreen, TheBurningHelicopterAndTheCountdownStripShow) {
   ASSERT_EQ(picture->height(), screen_h);
   const engine::texture& t = *picture;
 
-  const box around_aim{screen_w / 2 - 110, screen_h / 2 - 90, screen_w / 2 + 110, screen_h / 2 + 110};
+  const box around_aim{screen_w / 2 - 110, screen_h / 2 - 90, screen_w / 2 + 110,
+                       screen_h / 2 + 110};
   const engine::color32 sky{0x7f, 0xa6, 0xd0, 255};
   EXPECT_GT(count_pixels(t, around_aim, [&](engine::color32 p) { return !near(p, sky, 30); }), 2000)
       << "no helicopter under the cross-hair";
-  EXPECT_GT(count_pixels(t, around_aim, [](engine::color32 p) { return p.r > 170 && p.g > 40 && p.g < 190 && p.b < 90; }),
+  EXPECT_GT(count_pixels(
+                t, around_aim,
+                [](engine::color32 p) { return p.r > 170 && p.g > 40 && p.g < 190 && p.b < 90; }),
             40)
       << "no fire on it";
 
@@ -126,10 +136,13 @@ TEST(ChopperScreen, TheBurningHelicopterAndTheCountdownStripShow) {
                                static_cast<int>(std::lround(p[1].get<double>()))};
   };
   const auto [mx, my] = at("Marker");
-  EXPECT_TRUE(near(t.get_pixel32(mx, my), {0xff, 0xd0, 0x40, 255}, 16)) << "the marker is not drawn on the strip";
+  EXPECT_TRUE(near(t.get_pixel32(mx, my), {0xff, 0xd0, 0x40, 255}, 16))
+      << "the marker is not drawn on the strip";
   const auto [fx, fy] = at("Flag");
   EXPECT_GT(fx, mx + 100) << "the marker is well short of the flag after twelve of 35 seconds";
-  EXPECT_GT(count_pixels(t, {fx, fy, fx + 30, fy + 25}, [](engine::color32 p) { return p.r > 200 && p.g < 80; }), 50)
+  EXPECT_GT(count_pixels(t, {fx, fy, fx + 30, fy + 25},
+                         [](engine::color32 p) { return p.r > 200 && p.g < 80; }),
+            50)
       << "no flag at the strip's end";
   const auto [hx, hy] = at("HeliHealth");
   EXPECT_TRUE(near(t.get_pixel32(hx - 150, hy), {0xe0, 0x2a, 0x20, 255}, 20)) << "no health bar";

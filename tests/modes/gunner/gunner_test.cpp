@@ -21,7 +21,8 @@ TEST(AkShooting, TheLevelComingUpHandsTheViewToTheGunAndShowsTheGunnerHud) {
   w.start(false);
   EXPECT_FALSE(w.own_camera->enabled());
   EXPECT_FALSE(w.own_ears->enabled());
-  EXPECT_EQ(w.look->FpsCamera.get(), &w.gun_camera->get_transform()) << "the touch look tilts the gun camera";
+  EXPECT_EQ(w.look->FpsCamera.get(), &w.gun_camera->get_transform())
+      << "the touch look tilts the gun camera";
   EXPECT_TRUE(w.heli_bar->object().active_self());
   EXPECT_TRUE(w.strip->active_self());
   EXPECT_EQ(trackshot::AkShooting::instance.get(), w.gun);
@@ -33,7 +34,8 @@ TEST(AkShooting, TheMarkerReachesTheFlagAtAnEvenPaceOnceThePlayerStarts) {
   world w(k);
   w.start(false);
   w.run_for(10);
-  EXPECT_FLOAT_EQ(w.marker->get_transform().local_position().x, -200) << "the menu's time is not the player's";
+  EXPECT_FLOAT_EQ(w.marker->get_transform().local_position().x, -200)
+      << "the menu's time is not the player's";
   EXPECT_FALSE(w.failed->active_self());
   w.gm->IsGameStarted = true;
   w.run_for(2.02);
@@ -112,8 +114,9 @@ TEST(HelicopterController, FiresBreakOutBelowTheirThresholdsAndStayOn) {
     float health;
     bool left, right, centre;
   };
-  const std::vector<row> rows{{60, false, false, false}, {59.5f, true, false, false}, {40, true, false, false},
-                              {39, true, true, false},   {20, true, true, false},     {19, true, true, true},
+  const std::vector<row> rows{{60, false, false, false}, {59.5f, true, false, false},
+                              {40, true, false, false},  {39, true, true, false},
+                              {20, true, true, false},   {19, true, true, true},
                               {100, true, true, true}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.health);
@@ -254,7 +257,8 @@ TEST(RotaryWingCrashBehaviour, TheRandomVariantOnlyPlaysTheCrashSoundOnArrival) 
   w.crash->RandomCrashPoint = true;
   w.heli->Health = 0;
   w.run_for(7);
-  EXPECT_LT(engine::magnitude(w.heli_position()), 0.01f) << "its point was never chosen: the origin";
+  EXPECT_LT(engine::magnitude(w.heli_position()), 0.01f)
+      << "its point was never chosen: the origin";
   EXPECT_TRUE(w.fall->is_playing());
   EXPECT_FALSE(w.crash->ExplodeNow);
   EXPECT_FALSE(w.crash->counted());

@@ -182,7 +182,8 @@ class world {
 
     heli = &heli_root->add_component<trackshot::HelicopterController>();
     for (std::size_t i = 0; i < k.track.size(); ++i)
-      heli->WayTracks.emplace_back(&at("Waypoint" + std::to_string(i), k.track[i], route).get_transform());
+      heli->WayTracks.emplace_back(
+          &at("Waypoint" + std::to_string(i), k.track[i], route).get_transform());
     heli->crashBehaviour = crash;
     heli->MuzzleFlashes.emplace_back(gun_flash);
     heli->HeliSlider = heli_bar;
