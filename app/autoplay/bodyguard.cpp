@@ -113,14 +113,29 @@ void bodyguards::act(controls& c) {
   std::vector<BodyGuard*> drawing, aware;
   for (BodyGuard* g : guards)
     if (g->StartFunctions) (g->InCombat || g->Signal ? drawing : aware).push_back(g);
-  if (auto a = first_visible(s, player, drawing)) return drag(c, player, *a);
+  if (auto a = first_visible(s, player, drawing)) {
+    drag(c, player, *a);
+    return;
+  }
   if (player.IsReload) {
     // Nothing fires now: rest the aim on a guard, whose hands stay up while it is there.
-    if (auto a = first_visible(s, player, aware)) return drag(c, player, *a);
+    if (auto a = first_visible(s, player, aware)) {
+      drag(c, player, *a);
+      return;
+    }
   }
-  if (soldiers_left(s, player)) return walking_->act(c);
-  if (auto a = first_visible(s, player, aware)) return drag(c, player, *a);
-  if (auto a = first_visible(s, player, guards)) return drag(c, player, *a);
+  if (soldiers_left(s, player)) {
+    walking_->act(c);
+    return;
+  }
+  if (auto a = first_visible(s, player, aware)) {
+    drag(c, player, *a);
+    return;
+  }
+  if (auto a = first_visible(s, player, guards)) {
+    drag(c, player, *a);
+    return;
+  }
   walking_->act(c);
 }
 

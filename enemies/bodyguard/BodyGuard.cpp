@@ -3,6 +3,7 @@
 #include "core/GameManager.hpp"
 #include "core/rules/kill_pose.hpp"
 #include "core/rules/sight_ray.hpp"
+#include "core/rules/turn_toward.hpp"
 #include "enemies/shooting/ShootingScript.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
@@ -123,11 +124,7 @@ bool BodyGuard::EscapeStep(float dt) {
 }
 
 void BodyGuard::CombatStep(float dt) {
-  engine::transform& self = get_transform();
-  const engine::vec3 own = self.position();
-  const engine::vec3 target = Player->position();
-  const engine::vec3 facing{target.x - own.x + offset.x, offset.y, target.z - own.z + offset.z};
-  self.set_rotation(engine::slerp(self.rotation(), engine::look_rotation(facing), engine::clamp01(dt * damping)));
+  aim_toward(get_transform(), Player->position(), offset, damping, dt);
   if (!IsShotmade) {
     start_routine(ShootTimer());
     IsShotmade = true;

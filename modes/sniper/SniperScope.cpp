@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.hpp"
+#include "core/rules/fire_gate.hpp"
 #include "modes/recoil/GenericRecoil.hpp"
 #include "modes/sniper/sniper_kill.hpp"
 #include "platform/anim/animator.hpp"
@@ -69,14 +70,12 @@ void SniperScope::on_physics_step() {
   if (PlayerScript* player = PlayerScript::instance.get()) player->shootnow = false;
 }
 
-// The follow-up: the frame after a press the line of fire is cast again and acted on inside
-// the same shot window, without spending.
+// The follow-up: the frame after a press the shot acts once more inside the same shot window,
+// without spending, on what the press struck. The press has already cast the line of fire, so a
+// second cast would let one bullet strike twice (through a drum it has just blown away).
 void SniperScope::on_frame() {
-  const double now = scene_ref().clock().time();
-  if (!Shootnow || now < Nexttimetofire || IsReload || GameManager::ins->CurrentBullets == 0) return;
-  Nexttimetofire = static_cast<float>(now + 1.0 / WeaponFireRate);
-  const engine::transform& cam = MainCam->get_transform();
-  ShootFunctionality(cam.position(), cam.forward());
+  if (!Shootnow || IsReload || GameManager::ins->CurrentBullets == 0) return;
+  if (!pass_fire_gate(Nexttimetofire, scene_ref().clock().time(), WeaponFireRate)) return;
   ShotOnHit();
   Shootnow = false;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "enemies/bodyguard/BodyGuard.hpp"
 #include "modes/sniper/AmmoCounter.hpp"
 #include "modes/sniper/BlastKill.hpp"
 #include "modes/sniper/scope_world.hpp"
@@ -76,6 +79,30 @@ TEST(SniperScope, ThroughTheScopeTheLookPadNeverFiresThePistol) {
   }
   EXPECT_EQ(w.gm->CurrentBullets, 3);
   EXPECT_TRUE(t.root->compare_tag("Enemy"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SniperScope, AHitOnAGuardsGunKillsNothingAndOneOnItsBodyMarksItDead) {
+  struct row {
+    const char* name;
+    vec3 aim;
+    bool kills;
+  };
+  for (const row& r : std::vector<row>{{"its gun", {0.45f, 1.3f, 29.4f}, false}, {"its chest", {0, 1.4f, 30}, true}}) {
+    SCOPED_TRACE(r.name);
+    world w;
+    auto t = w.add_target({0, 0, 30});
+    auto& guard = t.root->add_component<trackshot::BodyGuard>();
+    guard.StopRaycaster = true;
+    w.aim_at(r.aim);
+    w.start();
+    w.press();
+    EXPECT_EQ(guard.IsDied, r.kills);
+    EXPECT_EQ(t.root->compare_tag("Enemy"), !r.kills);
+  }
 }
 
 }  // namespace

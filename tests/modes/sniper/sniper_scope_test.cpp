@@ -224,3 +224,18 @@ TEST(SniperScope, ABulletOnAnExplosiveSetsItOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SniperScope, OneBulletStrikesOnceEvenThroughADrumItBlowsAway) {
+  world w;
+  auto e = w.add_explosive({0, 1.5f, 20});
+  auto behind = w.add_target({0, 0.1f, 40});
+  w.aim_at({0, 1.5f, 20});
+  w.start();
+  w.press();
+  EXPECT_TRUE(e.blast->active_self());
+  EXPECT_TRUE(behind.root->compare_tag("Enemy")) << "the lookout behind the drum was not struck";
+}
+
+}  // namespace
