@@ -3,6 +3,7 @@
 // HUD shows the countdown strip (marker and flag) and the helicopter's health bar.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -41,7 +42,11 @@ std::vector<json> run_script(const std::filesystem::path& dir, const std::string
                            "/scenes/game.scene.json --data " + (dir / (name + "_data")).string() +
                            " --script " + file.string() + " 2>" +
                            (dir / (name + "_errors.txt")).string();
-  const std::string cmd = windowed ? "timeout 180 xvfb-run -a -s '-screen 0 720x1280x24' " + game
+  // Tests run side by side: each looks for a free display from its own starting number, as two
+  // xvfb-run -a started at once from the same number can both pick it.
+  const std::string first_display = std::to_string(100 + ::getpid() % 800);
+  const std::string cmd = windowed ? "timeout 180 xvfb-run -a -n " + first_display +
+                                         " -s '-screen 0 720x1280x24' " + game
                                    : "timeout 180 " + game + " --headless";
   std::vector<json> answers;
   FILE* out = ::popen(cmd.c_str(), "r");
