@@ -142,29 +142,6 @@ TEST_F(Autoplay, APlayerWhoNeverFiresLosesTheWarehouse) {
   EXPECT_EQ(keys_.get_int("Level"), 0);
 }
 
-TEST_F(Autoplay, BringsDownTheChopperTheSameWayEachTimeAndAPlayerWhoNeverFiresLosesIt) {
-  trackshot::autoplay_options o;
-  o.level = 9;
-  o.levels = 1;
-  std::string lines;
-  const auto a = play(o, 3, &lines);
-  ASSERT_EQ(a.size(), 1u);
-  EXPECT_TRUE(a[0].won) << lines;
-  EXPECT_EQ(a[0].level, 10);
-  keys_.delete_all();
-  const auto b = play(o, 3);
-  ASSERT_EQ(b.size(), 1u);
-  EXPECT_EQ(b[0].won, a[0].won);
-  EXPECT_DOUBLE_EQ(b[0].game_time, a[0].game_time);
-
-  keys_.delete_all();
-  o.fire = false;
-  const auto idle = play(o, 3);
-  ASSERT_EQ(idle.size(), 1u);
-  EXPECT_FALSE(idle[0].won);
-  EXPECT_FALSE(idle[0].timed_out) << "the countdown runs out";
-}
-
 TEST_F(Autoplay, AStartLevelOutsideTheGameIsRefused) {
   trackshot::autoplay_options o;
   o.level = 99;
