@@ -8,6 +8,8 @@ std::vector<std::unique_ptr<strategy>> all_strategies() {
   list.push_back(gunner_strategy());
   list.push_back(sniper_strategy());
   list.push_back(bodyguard_strategy());
+  list.push_back(corridors_strategy());
+  list.push_back(traffic_strategy());
   list.push_back(vault_strategy());
   list.push_back(walking_strategy());
   return list;

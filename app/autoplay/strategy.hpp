@@ -53,6 +53,8 @@ class strategy {
 [[nodiscard]] std::unique_ptr<strategy> gunner_strategy();
 [[nodiscard]] std::unique_ptr<strategy> bodyguard_strategy();
 [[nodiscard]] std::unique_ptr<strategy> sniper_strategy();
+[[nodiscard]] std::unique_ptr<strategy> corridors_strategy();
+[[nodiscard]] std::unique_ptr<strategy> traffic_strategy();
 [[nodiscard]] std::unique_ptr<strategy> vault_strategy();
 
 }  // namespace trackshot::autoplay_bot
