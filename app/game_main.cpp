@@ -25,6 +25,7 @@
 #include "platform/data/scene_schema.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/render/game_window.hpp"
+#include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -216,6 +217,10 @@ int game_main(int argc, char** argv) {
   services.analytics = &analytics;
   services.input = &input;
   services.audio = audio.get();
+  engine::ad_provider_settings ad_settings;
+  ad_settings.fill = options->ads;
+  engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
+  services.ads = &ads;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
   if (const auto errors = runner.load(); !errors.empty()) {

@@ -42,6 +42,8 @@ struct level_in_play {
   explicit level_in_play(int index) {
     engine::ui_system::set_registry(&registry());
     keys.set_int("Level", index);
+    // From the tenth level on the game picks at random; the pick key plays this very level.
+    keys.set_int(trackshot::GameManager::picked_level_key, index);
     engine::scene_services services;
     services.keys = &keys;
     services.input = &input;
@@ -86,9 +88,9 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
   report(state, before, steps, s);
 }
 
-// 0 Warehouse, 2 Rooftops, 6 Dockside; 1, a level without content yet, is the baseline of the
-// scene around them (menus, player, every inactive level).
-BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(0)->Arg(2)->Arg(6)->Iterations(measured_frames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelPhysicsStep)->Arg(0)->Arg(2)->Arg(6)->Iterations(measured_frames)->Unit(benchmark::kMicrosecond);
+// 0 Warehouse, 2 Rooftops, 6 Dockside, 10 Arrest, 12 Rink; 1, a level without content yet, is the
+// baseline of the scene around them (menus, player, every inactive level).
+BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(0)->Arg(2)->Arg(6)->Arg(10)->Arg(12)->Iterations(measured_frames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelPhysicsStep)->Arg(0)->Arg(2)->Arg(6)->Arg(10)->Arg(12)->Iterations(measured_frames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

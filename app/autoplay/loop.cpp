@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/autoplay/ad_panels.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/strategy.hpp"
 #include "core/GameManager.hpp"
@@ -108,6 +109,7 @@ bool bot::tap(std::string_view operation) {
 }
 
 void bot::act() {
+  if (autoplay_bot::answer_ad_panel(*this)) return;
   GameManager* gm = GameManager::ins.get();
   if (!gm) return;
   if (tap_lift_due_ || active(gm->MainMenu)) {

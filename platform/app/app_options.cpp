@@ -31,6 +31,7 @@ bool parse_float(const std::string& s, float& out) {
 const char* app_options::usage() {
   return "usage: trackshot [--headless] [--scene FILE] [--data DIR] [--seed N] [--frame-dt S]\n"
          "                 [--frames N] [--script FILE|-] [--write-schema FILE] [--screenshot FILE]\n"
+         "                 [--ads always-fill|never-fill|off]\n"
          "                 [--autoplay|--demo [--levels N] [--level INDEX] [--no-fire]]\n"
          "  --headless         run without a window\n"
          "  --scene FILE       the scene to play (default scenes/game.scene.json)\n"
@@ -42,6 +43,8 @@ const char* app_options::usage() {
          "  --script FILE|-    drive the run with an automation script (docs/automation.md)\n"
          "  --write-schema F   write the JSON Schema of scene files to F and exit\n"
          "  --screenshot FILE  save the last frame as a PNG at the end of the run\n"
+         "  --ads MODE         the local ad provider fills every ad (always-fill, the default), none\n"
+         "                     (never-fill), or shows no ads at all (off)\n"
          "  --autoplay, --demo the autoplay bot plays headless, one JSON line per level\n"
          "  --levels N         (demo) how many levels to play (default: to the last one)\n"
          "  --level INDEX      (demo) the level to start at, zero-based\n"
@@ -84,6 +87,9 @@ std::optional<app_options> app_options::parse(const std::vector<std::string>& ar
     } else if (a == "--frame-dt") {
       if (!value(v) || !parse_float(v, o.frame_dt) || o.frame_dt <= 0 || o.frame_dt > 1)
         return set_error("--frame-dt needs seconds above 0 and at most 1, got '" + v + "'");
+    } else if (a == "--ads") {
+      if (!value(v) || !parse_ad_fill(v, &o.ads))
+        return set_error("--ads needs always-fill, never-fill or off, got '" + v + "'");
     } else if (a == "--no-fire") {
       o.demo_args.push_back(a);
     } else if (a == "--levels" || a == "--level") {

@@ -70,6 +70,7 @@ TEST_F(Binary, BadArgumentsExitWithTwoAndSayWhy) {
       {{"--frame-dt", "0"}, "--frame-dt needs seconds above 0"},
       {{"--frames", "-3"}, "--frames needs a whole number"},
       {{"--scene"}, "--scene needs a file"},
+      {{"--ads", "sometimes"}, "--ads needs always-fill, never-fill or off, got 'sometimes'"},
       {{"--headless", "--scene", "x.scene.json", "--script", "/no/such/script.txt"}, "cannot read the script"},
   };
   for (const auto& c : cases) {
