@@ -6,7 +6,6 @@
 #include "modes/gunner/HelicopterController.hpp"
 #include "modes/gunner/Move.hpp"
 #include "modes/gunner/RotaryWingCrashBehaviour.hpp"
-#include "modes/gunner/RotorSpin.hpp"
 
 namespace trackshot {
 
@@ -16,7 +15,6 @@ void register_gunner_components(engine::component_registry& registry) {
   registry.add<RotaryWingCrashBehaviour>();
   registry.add<Move>();
   registry.add<GunSwivel>();
-  registry.add<RotorSpin>();
   registry.add<DebrisBurst>();
 }
 
