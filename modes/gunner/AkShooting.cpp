@@ -10,6 +10,7 @@
 #include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/stored_hit_fields.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/slider.hpp"
@@ -33,6 +34,14 @@ void AkShooting::fields(engine::field_visitor& v) {
   engine::field(v, "ReachUI", ReachUI);
   engine::field(v, "FlagUI", FlagUI);
   engine::field(v, "MoveUIDur", MoveUIDur);
+}
+
+void AkShooting::live_fields(engine::field_visitor& v) {
+  engine::field(v, "shootnow", shootnow);
+  engine::field(v, "Nexttimetofire", Nexttimetofire);
+  engine::visit_stored_hit(v, "hit", hit);
+  engine::field(v, "ShotMade", ShotMade);
+  engine::field(v, "Timer", Timer);
 }
 
 void AkShooting::describe(engine::operations<AkShooting>& ops) {

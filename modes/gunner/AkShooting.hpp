@@ -63,6 +63,7 @@ class AkShooting : public engine::behaviour<AkShooting> {
   float MoveUIDur = 4;
 
   void fields(engine::field_visitor& v) override;
+  void live_fields(engine::field_visitor& v) override;
   static void describe(engine::operations<AkShooting>& ops);
   void on_created() override;
   void on_enabled() override;

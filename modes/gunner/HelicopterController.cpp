@@ -25,6 +25,14 @@ void HelicopterController::fields(engine::field_visitor& v) {
   engine::field(v, "movescript", movescript);
 }
 
+void HelicopterController::live_fields(engine::field_visitor& v) {
+  engine::field(v, "CurrenTrack", CurrenTrack);
+  engine::field(v, "StopMoveToWaypoint", StopMoveToWaypoint);
+  engine::field(v, "Nexttimetofire", Nexttimetofire);
+  engine::field(v, "Timer", Timer);
+  engine::field(v, "ShotMade", ShotMade);
+}
+
 // It may sit under its route in the level, but it flies in the world.
 void HelicopterController::on_first_frame() { get_transform().detach(); }
 

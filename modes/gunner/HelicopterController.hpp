@@ -55,6 +55,7 @@ class HelicopterController : public engine::behaviour<HelicopterController> {
   engine::Ref<Move> movescript;
 
   void fields(engine::field_visitor& v) override;
+  void live_fields(engine::field_visitor& v) override;
   void on_first_frame() override;
   void on_frame() override;
 

@@ -20,6 +20,12 @@ void RotaryWingCrashBehaviour::fields(engine::field_visitor& v) {
   engine::field(v, "ExplodeNow", ExplodeNow);
 }
 
+void RotaryWingCrashBehaviour::live_fields(engine::field_visitor& v) {
+  engine::field(v, "CheckTargetToFallon", CheckTargetToFallon);
+  engine::field(v, "NewPositon", NewPositon);
+  engine::field(v, "Coro", Coro);
+}
+
 void RotaryWingCrashBehaviour::on_created() { instance = this; }
 
 void RotaryWingCrashBehaviour::on_frame() {

@@ -42,6 +42,7 @@ class RotaryWingCrashBehaviour : public engine::behaviour<RotaryWingCrashBehavio
   bool ExplodeNow = false;
 
   void fields(engine::field_visitor& v) override;
+  void live_fields(engine::field_visitor& v) override;
   void on_created() override;
   void on_frame() override;
 
