@@ -78,4 +78,13 @@ nlohmann::json write_fields(component& c) {
   return out;
 }
 
+nlohmann::json write_live_fields(component& c) {
+  nlohmann::json out = write_fields(c);
+  nlohmann::json live = nlohmann::json::object();
+  json_field_writer w(live);
+  c.live_fields(w);
+  for (auto it = live.begin(); it != live.end(); ++it) out[it.key()] = it.value();
+  return out;
+}
+
 }  // namespace engine

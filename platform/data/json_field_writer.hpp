@@ -39,5 +39,7 @@ class json_field_writer final : public field_visitor {
 
 // Every field of a component, as an object.
 [[nodiscard]] nlohmann::json write_fields(component& c);
+// The component's fields with its live values (component::live_fields) laid over them.
+[[nodiscard]] nlohmann::json write_live_fields(component& c);
 
 }  // namespace engine

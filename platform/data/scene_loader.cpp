@@ -215,7 +215,9 @@ scene_load_result load(const component_registry& registry, std::string_view text
   outline.read_scene(std::move(doc), file);
   for (auto& c : options.carried) outline.carry(c.path, source_json::from_json(std::move(c.object)));
   outline.settle_ids();
-  auto s = std::make_unique<scene>(options.services, options.seed);
+  scene_services services = options.services;
+  if (!services.registry) services.registry = &registry;
+  auto s = std::make_unique<scene>(services, options.seed);
   if (!outline.too_many_objects()) {
     build_pass pass(registry, outline, *s);
     pass.build_all();

@@ -10,10 +10,6 @@ std::array<std::string, count>& names() {
     a[2] = "Ignore Raycast";
     a[4] = "Water";
     a[5] = "UI";
-    a[8] = "Characters";
-    a[9] = "Enemy";
-    a[10] = "Player";
-    a[11] = "Ground";
     return a;
   }();
   return n;

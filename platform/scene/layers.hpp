@@ -1,5 +1,8 @@
 #pragma once
-// Named layers 0 to 31. "Ignore Raycast" is left out of the default ray-cast set.
+// Named layers 0 to 31. The engine names its own (0 "Default", 1 "TransparentFX", 2 "Ignore
+// Raycast", 4 "Water", 5 "UI"); a game names the rest in its scene file's "layers" entry. The
+// names are one table for the process: a game's scene names them once and its reloads agree.
+// "Ignore Raycast" is left out of the default ray-cast set.
 
 #include <array>
 #include <string>
@@ -13,7 +16,6 @@ inline constexpr int count = 32;
 inline constexpr int default_layer = 0;
 inline constexpr int ignore_raycast = 2;
 inline constexpr int ui = 5;
-inline constexpr int characters = 8;
 
 // -1 when no layer has that name.
 [[nodiscard]] int from_name(std::string_view name);

@@ -8,6 +8,8 @@ class analytics_service;
 class input_state;
 class audio_output;
 class ad_services;
+class asset_roots;
+class component_registry;
 
 struct scene_services {
   key_store* keys = nullptr;
@@ -15,6 +17,11 @@ struct scene_services {
   input_state* input = nullptr;
   audio_output* audio = nullptr;
   ad_services* ads = nullptr;
+  // Where data files are found (textures, sound files); none: only the libraries' own folders.
+  const asset_roots* assets = nullptr;
+  // The component types UI bindings call operations through; the scene loader fills it in with
+  // its own registry when the app gives none.
+  const component_registry* registry = nullptr;
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/audio/audio_listener.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/clip_library.hpp"
