@@ -19,6 +19,7 @@
 #include "platform/diag/log.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/audio/audio_output.hpp"
+#include "platform/audio/clip_library.hpp"
 #include "platform/audio/sdl_audio_output.hpp"
 #include "platform/audio/silent_audio_output.hpp"
 #include "platform/data/builtin_components.hpp"
@@ -218,6 +219,8 @@ int game_main(int argc, char** argv) {
   services.input = &input;
   services.audio = audio.get();
   services.assets = &assets;
+  engine::clip_library clips;
+  services.clips = &clips;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
   if (const auto errors = runner.load(); !errors.empty()) {

@@ -40,7 +40,9 @@ void audio_source::describe(operations<audio_source>& ops) {
 
 clip_ptr audio_source::find_clip(const std::string& name) {
   std::string error;
-  clip_ptr c = clip_library::shared().find(name, &error, scene_ref().services().assets);
+  const scene_services& services = scene_ref().services();
+  clip_library& library = services.clips ? *services.clips : clip_library::shared();
+  clip_ptr c = library.find(name, &error, services.assets);
   if (!c && reported_missing_ != name) {
     reported_missing_ = name;
     log::warning("AudioSource on '" + object().path() + "': " + error);

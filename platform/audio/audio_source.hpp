@@ -1,7 +1,8 @@
 #pragma once
 // Component "AudioSource": plays one clip at a time (play / stop / is_playing) plus any number
 // of fire-and-forget one-shots on top (play_one_shot) that never cut the clip or each other.
-// Clips are named by text and found in clip_library::shared(). Timing is game time (see
+// Clips are named by text and found in the scene's clip library (its services', else
+// clip_library::shared()). Timing is game time (see
 // audio_system.hpp). Disabling, deactivating or destroying the source stops all it plays.
 
 #include <string>

@@ -10,6 +10,7 @@ class audio_output;
 class ad_services;
 class asset_roots;
 class component_registry;
+class clip_library;
 
 struct scene_services {
   key_store* keys = nullptr;
@@ -22,6 +23,8 @@ struct scene_services {
   // The component types UI bindings call operations through; the scene loader fills it in with
   // its own registry when the app gives none.
   const component_registry* registry = nullptr;
+  // The game's sound clips; none: clip_library::shared(), the process-wide one.
+  clip_library* clips = nullptr;
 };
 
 }  // namespace engine
