@@ -53,6 +53,8 @@ ui_system& ui_system::of(scene& s) {
 }
 
 void ui_system::set_registry(const component_registry* registry) { g_registry = registry; }
+const component_registry* ui_system::registry() { return g_registry; }
+
 const component_registry* ui_system::registry(const scene& s) {
   return s.services().registry ? s.services().registry : g_registry;
 }

@@ -40,6 +40,8 @@ class ui_system : public scene_system {
   // bindings fail with a message saying so.
   static void set_registry(const component_registry* registry);
   [[nodiscard]] static const component_registry* registry(const scene& s);
+  // The one set for scenes built in code.
+  [[nodiscard]] static const component_registry* registry();
 
   void frame_begin(scene& s) override;
 
