@@ -9,6 +9,7 @@
 #include "app/autoplay/strategy.hpp"
 #include "core/GameManager.hpp"
 #include "platform/app/scene_runner.hpp"
+#include "platform/math/saturating.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -125,18 +126,18 @@ void bot::act() {
 autoplay_result bot::play_level() {
   scene_seen_ = &scene();
   autoplay_result r;
-  r.shown = scene().keys().get_int("Level") + 1;
+  r.shown = engine::saturating_add(scene().keys().get_int("Level"), 1);
   const GameManager* gm_at_start = GameManager::ins.get();
   r.level = gm_at_start ? gm_at_start->PlayedLevel + 1 : r.shown;
   const engine::scene* s = &scene();
-  while (true) {
+  for (long long frames = 0;; ++frames) {
     if (GameManager* gm = GameManager::ins.get()) {
       if (active(gm->LevelFailed) || active(gm->LevelFinished)) {
         r.won = !active(gm->LevelFailed);
         break;
       }
     }
-    if (scene().clock().time() > options_.level_time_limit) {
+    if (scene().clock().time() > options_.level_time_limit || frames >= options_.level_frame_limit) {
       r.timed_out = true;
       break;
     }
@@ -240,12 +241,17 @@ std::vector<autoplay_result> autoplay(const autoplay_options& options, engine::s
   if (!runner.loaded())
     if (auto errors = runner.load(); !errors.empty())
       throw std::runtime_error("the scene could not be loaded: " + describe_load_errors(errors));
+  if (runner.current().clock().time_scale() <= 0)
+    throw std::invalid_argument("autoplay cannot play at time scale 0: game time stands still and no level "
+                                "can end (timescale 1 sets the normal speed)");
   if (options.level) start_at(runner, *options.level);
   int to_play = options.levels.value_or(0);
   if (!options.levels) {
     const GameManager* gm = GameManager::ins.get();
     const int first = runner.current().keys().get_int("Level");
-    to_play = gm ? std::max(1, static_cast<int>(gm->Levels.size()) - first) : 1;
+    to_play = gm ? static_cast<int>(std::clamp<long long>(static_cast<long long>(gm->Levels.size()) - first, 1,
+                                                          static_cast<long long>(gm->Levels.size())))
+                 : 1;
   }
   bot b(options, runner);
   std::vector<autoplay_result> results;
