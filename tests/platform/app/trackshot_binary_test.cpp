@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/store/folder_lock.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/store/scratch_folder.hpp"
 
@@ -152,6 +153,14 @@ TEST_F(Binary, HostileScriptLinesAnswerWithoutCrashingOrHanging) {
     EXPECT_EQ(answer["ok"], c.ok) << l.substr(0, 300);
     EXPECT_NE(l.find(c.said), std::string::npos) << l.substr(0, 300);
   }
+}
+
+TEST_F(Binary, ASecondGameOnTheSameSaveFolderIsRefusedWithAClearMessage) {
+  const engine::folder_lock first_game(path("data"));
+  ASSERT_EQ(first_game.status(), engine::folder_lock::state::held);
+  const auto r = run({"--headless", "--data", path("data"), "--frames", "1"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("another game is running on the save folder " + path("data")), std::string::npos) << r.err;
 }
 
 TEST_F(Binary, HeadlessWithoutAScriptRunsItsFramesAndTellsWhatHappened) {
