@@ -2,11 +2,17 @@
 
 #include "core/register.hpp"
 #include "core/track/register.hpp"
+#include "enemies/bodyguard/register.hpp"
+#include "enemies/cone/register.hpp"
 #include "enemies/shooting/register.hpp"
+#include "modes/recoil/register.hpp"
+#include "modes/sniper/register.hpp"
 #include "minigames/code/register.hpp"
 #include "minigames/scratch/register.hpp"
+#include "minigames/traffic/register.hpp"
 #include "player/shop/register.hpp"
 #include "player/walking/register.hpp"
+#include "props/doors/register.hpp"
 #include "props/explosives/register.hpp"
 
 namespace trackshot {
@@ -18,6 +24,12 @@ void register_game_components(engine::component_registry& registry) {
   register_walking_components(registry);
   register_shooting_components(registry);
   register_explosives_components(registry);
+  register_bodyguard_components(registry);
+  register_recoil_components(registry);
+  register_sniper_components(registry);
+  register_doors_components(registry);
+  register_traffic_components(registry);
+  register_cone_components(registry);
   register_scratch_components(registry);
   register_code_components(registry);
   register_shop_components(registry);

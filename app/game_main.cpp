@@ -26,6 +26,7 @@
 #include "platform/data/builtin_components.hpp"
 #include "platform/data/scene_schema.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/scene/layers.hpp"
 #include "platform/app/game_window.hpp"
 #include "platform/services/asset_roots.hpp"
 #include "platform/services/local_analytics.hpp"
@@ -230,6 +231,8 @@ int game_main(int argc, char** argv) {
   services.assets = &assets;
   engine::clip_library clips;
   services.clips = &clips;
+  engine::layer_names layers;
+  services.layers = &layers;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
   if (const auto errors = runner.load(); !errors.empty()) {

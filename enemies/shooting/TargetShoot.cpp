@@ -1,5 +1,6 @@
 #include "enemies/shooting/TargetShoot.hpp"
 
+#include "core/rules/turn_toward.hpp"
 #include "enemies/shooting/ShootingScript.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/scene/scene.hpp"
@@ -27,12 +28,7 @@ void TargetShoot::fields(engine::field_visitor& v) {
 
 void TargetShoot::on_frame() {
   if (IsDied) return;
-  engine::transform& t = get_transform();
-  const engine::vec3 own = t.position();
-  const engine::vec3 target = Target->position();
-  const engine::vec3 facing{target.x - own.x + offset.x, offset.y, target.z - own.z + offset.z};
-  const float step = engine::clamp01(scene_ref().clock().delta() * damping);
-  t.set_rotation(engine::slerp(t.rotation(), engine::look_rotation(facing), step));
+  aim_toward(get_transform(), Target->position(), offset, damping, scene_ref().clock().delta());
   if (!ShouldShootAlso) return;
   if (!PlayShoot) {
     Anim->play(ShootAnimation, 0, 0);

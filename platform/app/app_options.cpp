@@ -78,6 +78,8 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->get_formatter()->label("Usage", "usage");
   app->set_help_flag();  // help is an ordinary flag: the app prints it and exits 0
   app->allow_extras();   // unknown arguments are reported by parse, naming the first one
+  // An option given twice takes its last value, as the hand-written reader did.
+  app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app->add_flag("-h,--help", r.help, "show this help and exit");
   app->add_flag("--headless", r.headless, "run without a window");
   app->add_option("--scene", r.scene, "the scene to play (default scenes/game.scene.json in the asset roots)")
@@ -85,8 +87,8 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder)")
       ->type_name("DIR");
   app->add_option("--assets", r.assets,
-                  "an asset root (scenes/ and assets/ below it); may be given more than once, searched "
-                  "first (default: beside the executable, then its share/trackshot)")
+                  "an asset root (scenes/ and assets/ below it), searched before the current folder, the "
+                  "executable's folder and its ../share/trackshot; may be given more than once")
       ->type_name("DIR")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

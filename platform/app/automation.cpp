@@ -464,7 +464,7 @@ json automation::get(std::string_view rest) {
   member_target t = locate(s, runner_.registry(), rest, "get PATH Type.field");
   if (!trim(t.tail).empty()) fail("unexpected text after the field: " + std::string(t.tail));
   if (t.members.size() == 1 && t.members[0] == "enabled") return ok({{"value", t.comp->enabled()}});
-  json value = write_live_fields(*t.comp);
+  json value = write_live_fields(*t.comp, s.layers());
   std::string walked = t.type;
   for (const auto& m : t.members) {
     walked += "." + m;
@@ -502,7 +502,7 @@ json automation::set(std::string_view rest) {
     errors.push_back(field + ": " + message);
   };
   live_references refs(s);
-  json_field_reader reader(values, t.type, sink, refs);
+  json_field_reader reader(values, t.type, sink, refs, s.layers());
   t.comp->fields(reader);
   reader.report_unknown();
   errors.insert(errors.end(), refs.errors.begin(), refs.errors.end());
@@ -511,7 +511,7 @@ json automation::set(std::string_view rest) {
     for (const auto& e : errors) all += (all.empty() ? "" : "; ") + e;
     fail(all);
   }
-  json readback = write_fields(*t.comp);
+  json readback = write_fields(*t.comp, s.layers());
   for (const auto& m : t.members) readback = readback.is_object() && readback.contains(m) ? json(readback[m]) : json();
   return ok({{"value", readback}});
 }
@@ -531,7 +531,7 @@ json automation::object(std::string_view rest) {
                     {"active", o.active_self()},
                     {"active_in_hierarchy", o.active_in_hierarchy()},
                     {"tag", o.tag()},
-                    {"layer", field_values::write_layer(o.layer())},
+                    {"layer", field_values::write_layer(o.layer(), s.layers())},
                     {"position", field_values::write(t.position())},
                     {"rotation", field_values::write(t.rotation())},
                     {"local_position", field_values::write(t.local_position())},

@@ -58,9 +58,10 @@ struct outline_error {
 
 class scene_outline {
  public:
-  // `display_folder` prefixes template file names in messages; `folder` is where they are.
+  // `display_folder` prefixes template file names in messages; `folder` is where they are. The
+  // document's "layers" entry names layers in `layers` (the scene's).
   scene_outline(std::filesystem::path folder, std::string display_folder, std::size_t max_objects,
-                std::size_t max_bytes);
+                std::size_t max_bytes, layer_names& layers);
 
   // Reads the scene document; problems go to errors().
   void read_scene(std::unique_ptr<source_json> doc, std::string file);
@@ -119,6 +120,7 @@ class scene_outline {
   std::string display_folder_;
   std::size_t max_objects_;
   std::size_t max_bytes_;
+  layer_names& layers_;
   std::size_t objects_ = 0;
   struct document {
     std::string file;

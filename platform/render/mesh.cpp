@@ -122,6 +122,14 @@ void mesh::set_vertices(std::vector<vec3> v) {
   changed();
 }
 
+void mesh::set_vertex_positions(std::span<const vec3> v) {
+  if (v.size() != vertices_.size())
+    throw std::invalid_argument("mesh '" + name + "': " + std::to_string(v.size()) +
+                                " positions for " + std::to_string(vertices_.size()) + " vertices");
+  std::copy(v.begin(), v.end(), vertices_.begin());
+  changed();
+}
+
 void mesh::set_normals(std::vector<vec3> n) {
   if (!n.empty() && n.size() != vertices_.size())
     throw std::invalid_argument("mesh '" + name + "': " + std::to_string(n.size()) +

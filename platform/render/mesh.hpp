@@ -34,6 +34,10 @@ class mesh {
   // Setting fewer vertices than the triangles use drops the triangles (they would point
   // past the end), as it drops normals and uv of another length.
   void set_vertices(std::vector<vec3> v);
+  // Moves the vertices there are in place, keeping normals, uv and triangles; throws
+  // std::invalid_argument unless it gets one position per vertex. Nothing is allocated, so a
+  // mesh reshaped every frame stays free of allocations.
+  void set_vertex_positions(std::span<const vec3> v);
   // Throw std::invalid_argument unless empty or one per vertex.
   void set_normals(std::vector<vec3> n);
   void set_uv(std::vector<vec2> uv);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/diag/log.hpp"
+#include "platform/scene/layers.hpp"
 #include "platform/services/null_analytics.hpp"
 #include "platform/store/key_store.hpp"
 
@@ -541,6 +542,12 @@ key_store& scene::keys() {
   if (services_.keys) return *services_.keys;
   if (!own_keys_) own_keys_ = std::make_unique<key_store>(key_store::in_memory());
   return *own_keys_;
+}
+
+layer_names& scene::layers() {
+  if (services_.layers) return *services_.layers;
+  if (!own_layers_) own_layers_ = std::make_unique<layer_names>();
+  return *own_layers_;
 }
 
 analytics_service& scene::analytics() {

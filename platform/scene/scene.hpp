@@ -103,6 +103,9 @@ class scene {
   // in-memory store and a recording analytics hook of its own.
   [[nodiscard]] key_store& keys();
   [[nodiscard]] analytics_service& analytics();
+  // The layer names of this scene: its services' (the game's), else a table of its own that
+  // starts with the engine's names.
+  [[nodiscard]] layer_names& layers();
   [[nodiscard]] const scene_services& services() const { return services_; }
   [[nodiscard]] scene_services& services() { return services_; }
 
@@ -179,6 +182,7 @@ class scene {
   std::string source_file_;
   std::unique_ptr<key_store> own_keys_;
   std::unique_ptr<analytics_service> own_analytics_;
+  std::unique_ptr<layer_names> own_layers_;
   bool snapshot_dirty_ = true;
   bool first_frames_pending_ = false;
   bool started_ = false;

@@ -11,6 +11,7 @@ class ad_services;
 class asset_roots;
 class component_registry;
 class clip_library;
+class layer_names;
 
 struct scene_services {
   key_store* keys = nullptr;
@@ -25,6 +26,8 @@ struct scene_services {
   const component_registry* registry = nullptr;
   // The game's sound clips; none: clip_library::shared(), the process-wide one.
   clip_library* clips = nullptr;
+  // The game's layer names, named by its scene file; none: the scene keeps names of its own.
+  layer_names* layers = nullptr;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "core/track/WallDirection.hpp"
 #include "core/track/WayPoints.hpp"
 #include "core/list_at.hpp"
+#include "core/rules/aim_hold.hpp"
 #include "core/rules/enemy_health.hpp"
 #include "core/rules/fire_gate.hpp"
 #include "core/rules/head_shot.hpp"
@@ -156,7 +157,23 @@ void PlayerScript::on_physics_step() {
   UpdateProgressBar(dt);
   if (WayPoints::instance) TrackStep(dt);
   CastAimRay();
+  HoldAimedEnemy();
   AutoFireStep();
+}
+
+// An enemy under the aim is held (a guard keeps its hands up); the aim leaving it for something
+// else lets the last one held go.
+void PlayerScript::HoldAimedEnemy() {
+  if (!hit.has_collider()) return;
+  engine::game_object& root = hit.collider->get_transform().root().object();
+  if (aim_hold* held = aim_hold_on(root)) {
+    if (!held->answers_aim()) return;
+    Donow = true;
+    TempBodyGuardScript = dynamic_cast<engine::component*>(held);
+    held->held_by_aim();
+  } else if (Donow && TempBodyGuardScript) {
+    if (auto* last = dynamic_cast<aim_hold*>(TempBodyGuardScript.get())) last->released_by_aim();
+  }
 }
 
 void PlayerScript::GetWayPoint() {

@@ -33,7 +33,6 @@ namespace trackshot {
 
 class StopTrack;
 class WallDirection;
-class BodyGuard;
 
 class PlayerScript : public engine::behaviour<PlayerScript> {
  public:
@@ -84,7 +83,7 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   bool CanArrest = false;
   engine::Ref<engine::transform> Point;
   // The bodyguard last made to raise its hands by the aim ray.
-  engine::Ref<BodyGuard> TempBodyGuardScript;
+  engine::Ref<engine::component> TempBodyGuardScript;
   bool Donow = false;
   Stat HealthBar;
   // The walking presentation is on.
@@ -171,6 +170,7 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   void SetBool(const std::string& name, bool value);
   void ColorCrossHair(engine::color c);
   void CastAimRay();
+  void HoldAimedEnemy();
   void UpdateProgressBar(float dt);
   void TrackStep(float dt);
   void ReachedStep(StopTrack& t, float dt);

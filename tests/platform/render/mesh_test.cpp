@@ -62,6 +62,26 @@ TEST(Mesh, FewerVerticesDropTrianglesAndAttributesThatNoLongerFit) {
   EXPECT_GT(m.revision(), before);
 }
 
+TEST(Mesh, VertexPositionsMoveInPlaceAndKeepEverythingElse) {
+  mesh m;
+  m.name = "fan";
+  m.set_vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  m.set_normals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+  m.set_triangles({0, 2, 1});
+  const vec3* storage = m.vertices().data();
+  const auto before = m.revision();
+  const std::vector<vec3> moved{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}};
+  m.set_vertex_positions(moved);
+  EXPECT_EQ(m.vertices(), moved);
+  EXPECT_EQ(m.vertices().data(), storage) << "the same storage, nothing reallocated";
+  EXPECT_EQ(m.normals().size(), 3u);
+  EXPECT_EQ(m.triangles().size(), 3u);
+  EXPECT_GT(m.revision(), before);
+  const std::vector<vec3> two{{0, 0, 0}, {1, 1, 1}};
+  EXPECT_EQ(message_of([&] { m.set_vertex_positions(two); }), "mesh 'fan': 2 positions for 3 vertices");
+  EXPECT_EQ(m.vertices(), moved);
+}
+
 // A triangle whose corners run clockwise as seen from -z faces -z.
 TEST(Mesh, RecalculatedNormalsFollowTheClockwiseFrontRule) {
   mesh tri;
