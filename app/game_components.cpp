@@ -1,19 +1,25 @@
 #include "app/game_components.hpp"
 
+#include "ads/register.hpp"
 #include "core/register.hpp"
 #include "core/track/register.hpp"
 #include "enemies/bodyguard/register.hpp"
 #include "enemies/cone/register.hpp"
+#include "enemies/cover/register.hpp"
+#include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
-#include "modes/recoil/register.hpp"
-#include "modes/sniper/register.hpp"
+#include "minigames/brick_wall/register.hpp"
 #include "minigames/code/register.hpp"
+#include "minigames/magic/register.hpp"
 #include "minigames/scratch/register.hpp"
 #include "minigames/traffic/register.hpp"
+#include "modes/recoil/register.hpp"
+#include "modes/sniper/register.hpp"
 #include "player/shop/register.hpp"
 #include "player/walking/register.hpp"
 #include "props/doors/register.hpp"
 #include "props/explosives/register.hpp"
+#include "props/small/register.hpp"
 
 namespace trackshot {
 
@@ -23,6 +29,8 @@ void register_game_components(engine::component_registry& registry) {
   register_track_components(registry);
   register_walking_components(registry);
   register_shooting_components(registry);
+  register_movers_components(registry);
+  register_cover_components(registry);
   register_explosives_components(registry);
   register_bodyguard_components(registry);
   register_recoil_components(registry);
@@ -30,9 +38,13 @@ void register_game_components(engine::component_registry& registry) {
   register_doors_components(registry);
   register_traffic_components(registry);
   register_cone_components(registry);
+  register_magic_components(registry);
   register_scratch_components(registry);
   register_code_components(registry);
   register_shop_components(registry);
+  register_brick_wall_components(registry);
+  register_small_components(registry);
+  register_ads_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {

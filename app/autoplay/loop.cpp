@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/autoplay/ad_panels.hpp"
 #include "app/autoplay/autoplay.hpp"
 #include "app/autoplay/strategy.hpp"
 #include "core/GameManager.hpp"
@@ -12,6 +13,7 @@
 #include "platform/math/saturating.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/services/ad_overlay.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/store/key_store.hpp"
@@ -109,6 +111,7 @@ bool bot::tap(std::string_view operation) {
 }
 
 void bot::act() {
+  if (autoplay_bot::answer_ad_panel(*this)) return;
   GameManager* gm = GameManager::ins.get();
   if (!gm) return;
   if (tap_lift_due_ || active(gm->MainMenu)) {
@@ -137,7 +140,10 @@ autoplay_result bot::play_level() {
         break;
       }
     }
-    if (scene().clock().time() > options_.level_time_limit || frames >= options_.level_frame_limit) {
+    // A game left standing still (time scale 0, a hint waiting for its control) ends too, and
+    // every level ends after a bound in frames whatever the clocks say.
+    if (scene().clock().time() > options_.level_time_limit ||
+        scene().clock().unscaled_time() > 2 * options_.level_time_limit || frames >= options_.level_frame_limit) {
       r.timed_out = true;
       break;
     }
@@ -159,6 +165,13 @@ bool bot::go_on() {
     step();
   }
   return true;
+}
+
+// An ad on screen stands the game still by itself, and gives the time back when it closes.
+bool ad_holds_game(const engine::scene& s) {
+  for (const auto& overlay : s.find_components<engine::ad_overlay>())
+    if (overlay->holding_game()) return true;
+  return false;
 }
 
 void start_at(engine::scene_runner& runner, int index) {
@@ -199,8 +212,12 @@ bool parse_autoplay_arguments(const std::vector<std::string>& args, autoplay_opt
       out->fire = false;
       continue;
     }
+    if (word == "no-shield") {
+      out->shield = false;
+      continue;
+    }
     if (word != "levels" && word != "level") {
-      *error = "autoplay does not know '" + args[i] + "' (it takes --levels N, --level INDEX, --no-fire)";
+      *error = "autoplay does not know '" + args[i] + "' (it takes --levels N, --level INDEX, --no-fire, --no-shield)";
       return false;
     }
     if (i + 1 >= args.size()) {
@@ -241,7 +258,7 @@ std::vector<autoplay_result> autoplay(const autoplay_options& options, engine::s
   if (!runner.loaded())
     if (auto errors = runner.load(); !errors.empty())
       throw std::runtime_error("the scene could not be loaded: " + describe_load_errors(errors));
-  if (runner.current().clock().time_scale() <= 0)
+  if (runner.current().clock().time_scale() <= 0 && !ad_holds_game(runner.current()))
     throw std::invalid_argument("autoplay cannot play at time scale 0: game time stands still and no level "
                                 "can end (timescale 1 sets the normal speed)");
   if (options.level) start_at(runner, *options.level);

@@ -50,10 +50,14 @@ class strategy {
 
 // One factory per kind (each in its own file).
 [[nodiscard]] std::unique_ptr<strategy> walking_strategy();
+[[nodiscard]] std::unique_ptr<strategy> arrest_strategy();
+[[nodiscard]] std::unique_ptr<strategy> chargers_strategy();
+[[nodiscard]] std::unique_ptr<strategy> magic_strategy();
 [[nodiscard]] std::unique_ptr<strategy> bodyguard_strategy();
 [[nodiscard]] std::unique_ptr<strategy> sniper_strategy();
 [[nodiscard]] std::unique_ptr<strategy> corridors_strategy();
 [[nodiscard]] std::unique_ptr<strategy> traffic_strategy();
+[[nodiscard]] std::unique_ptr<strategy> demolition_strategy();
 [[nodiscard]] std::unique_ptr<strategy> vault_strategy();
 
 }  // namespace trackshot::autoplay_bot

@@ -37,7 +37,7 @@ bool parse_float(const std::string& s, float& out) {
 // messages that name the option and the value.
 struct raw_options {
   bool headless = false, demo = false, help = false, no_fire = false;
-  std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level;
+  std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads;
   std::vector<std::string> assets;
 };
 
@@ -56,6 +56,7 @@ constexpr option_need needs[] = {
     {"--seed", "--seed needs a whole number 0 or more, got ''"},
     {"--frame-dt", "--frame-dt needs seconds above 0 and at most 1, got ''"},
     {"--frames", "--frames needs a whole number 0 or more, got ''"},
+    {"--ads", "--ads needs always-fill, never-fill or off, got ''"},
     {"--levels", "--levels needs a number"},
     {"--level", "--level needs a number"},
 };
@@ -103,6 +104,10 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
       ->type_name("FILE");
   app->add_option("--screenshot", r.screenshot, "save the last frame as a PNG at the end of the run")
       ->type_name("FILE");
+  app->add_option("--ads", r.ads,
+                  "the local ad provider fills every ad (always-fill, the default), none (never-fill), or "
+                  "shows no ads at all (off)")
+      ->type_name("MODE");
   app->add_flag("--autoplay,--demo", r.demo, "the autoplay bot plays headless, one JSON line per level");
   app->add_option("--levels", r.levels, "(autoplay) how many levels to play (default: to the last one)")
       ->type_name("N");
@@ -135,6 +140,8 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
     return "--seed needs a whole number 0 or more, got '" + r.seed + "'";
   if (given("--frame-dt") && (!parse_float(r.frame_dt, o.frame_dt) || o.frame_dt <= 0 || o.frame_dt > 1))
     return "--frame-dt needs seconds above 0 and at most 1, got '" + r.frame_dt + "'";
+  if (given("--ads") && !parse_ad_fill(r.ads, &o.ads))
+    return "--ads needs always-fill, never-fill or off, got '" + r.ads + "'";
   if (given("--frames")) {
     long long n = 0;
     if (!parse_ll(r.frames, n) || n < 0) return "--frames needs a whole number 0 or more, got '" + r.frames + "'";

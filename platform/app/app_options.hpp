@@ -2,12 +2,14 @@
 // The game's command line, read with CLI11 (generated help and errors):
 //   trackshot [--headless] [--scene FILE] [--data DIR] [--assets DIR] [--seed N] [--frame-dt S]
 //             [--frames N] [--script FILE|-] [--write-schema FILE] [--screenshot FILE]
-//             [--demo [--levels N] [--level INDEX] [--no-fire]]
+//             [--ads always-fill|never-fill|off] [--demo [--levels N] [--level INDEX] [--no-fire]]
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/services/local_ad_provider.hpp"
 
 namespace engine {
 
@@ -26,6 +28,8 @@ struct app_options {
   std::string script;        // "-" for standard input
   std::string write_schema;
   std::string screenshot;
+  // What the local ad provider does with every ad request.
+  ad_fill ads = ad_fill::always;
   // --levels N, --level INDEX, --no-fire as given, for the demo's autoplay bot to read.
   std::vector<std::string> demo_args;
 

@@ -72,11 +72,31 @@ struct game_window::sdl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool video_started = false;
+  SDL_Cursor* cursor = nullptr;
+  std::uint64_t cursor_revision = 0;
 
   ~sdl() {
+    if (cursor) SDL_FreeCursor(cursor);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // Shows the input's cursor picture once per new revision; an empty one brings the system's back.
+  void apply_cursor(const cursor_image& c) {
+    if (c.revision == cursor_revision) return;
+    cursor_revision = c.revision;
+    SDL_Cursor* next = nullptr;
+    if (c.width > 0 && c.height > 0 && c.rgba.size() == std::size_t(c.width) * std::size_t(c.height) * 4) {
+      SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(c.rgba.data()), c.width,
+                                                               c.height, 32, c.width * 4, SDL_PIXELFORMAT_RGBA32);
+      if (pixels) {
+        next = SDL_CreateColorCursor(pixels, c.hot_x, c.hot_y);
+        SDL_FreeSurface(pixels);
+      }
+    }
+    SDL_SetCursor(next ? next : SDL_GetDefaultCursor());
+    if (cursor) SDL_FreeCursor(cursor);
+    cursor = next;
   }
   [[nodiscard]] vec2 window_size() const {
     int ww = 0, wh = 0;
@@ -210,6 +230,7 @@ bool game_window::poll(input_state& input) {
       default: break;
     }
   }
+  sdl_->apply_cursor(input.cursor());
   const bool want_locked = input.cursor_locked();
   if (want_locked != (SDL_GetRelativeMouseMode() == SDL_TRUE)) SDL_SetRelativeMouseMode(want_locked ? SDL_TRUE : SDL_FALSE);
   input.set_screen_size(width_, height_);

@@ -24,6 +24,17 @@ class scene;
 
 enum class touch_phase { began, moved, stationary, ended, canceled };
 
+// A mouse cursor picture for the desktop window: RGBA8 pixels, top row first, and the
+// hotspot in pixels from the top-left corner. Each new picture gets a higher revision.
+struct cursor_image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  int hot_x = 0;
+  int hot_y = 0;
+  std::uint64_t revision = 0;
+};
+
 struct touch {
   int finger_id = 0;
   touch_phase phase = touch_phase::began;
@@ -80,6 +91,12 @@ class input_state {
 
   void set_cursor_locked(bool locked) { cursor_locked_ = locked; }
   [[nodiscard]] bool cursor_locked() const { return cursor_locked_; }
+  // The window shows this picture as its cursor from its next frame on; empty: the system's.
+  void set_cursor_image(cursor_image c) {
+    c.revision = cursor_.revision + 1;
+    cursor_ = std::move(c);
+  }
+  [[nodiscard]] const cursor_image& cursor() const { return cursor_; }
 
   // Throws std::invalid_argument when either side is not positive.
   void set_screen_size(int width, int height);
@@ -144,6 +161,7 @@ class input_state {
   std::vector<std::string> keys_up_;
   std::vector<std::string> keys_changed_;
   bool cursor_locked_ = false;
+  cursor_image cursor_;
   int screen_w_ = 720;
   int screen_h_ = 1280;
   bool mouse_as_touch_ = false;

@@ -437,9 +437,9 @@ void bullet_world::add_body_to_world(body_entry& b) {
   b.in_world = true;
 }
 
-void bullet_world::remove_body_from_world(body_entry& b) {
+void bullet_world::remove_body_from_world(body_entry& b, bool wake) {
   if (!b.in_world) return;
-  wake_touching(*b.body);
+  if (wake) wake_touching(*b.body);
   world_->removeRigidBody(b.body.get());
   b.in_world = false;
 }
@@ -460,7 +460,8 @@ void bullet_world::apply_settings(body_entry& b) {
     return;
   const bool switch_kind = o.settings_.is_kinematic != b.kinematic;
   const bool was_in = b.in_world;
-  if (switch_kind) remove_body_from_world(b);
+  // A body frozen where it lies still holds up what rests on it; one set free may fall.
+  if (switch_kind) remove_body_from_world(b, !o.settings_.is_kinematic);
   b.mass = mass;
   b.drag = o.settings_.drag;
   b.angular_drag = o.settings_.angular_drag;

@@ -182,7 +182,8 @@ class bullet_world {
   void finish_bodies();
   [[nodiscard]] bool moved_in_body(const detail::collider_entry& m, const detail::body_entry& b) const;
   void add_body_to_world(detail::body_entry& b);
-  void remove_body_from_world(detail::body_entry& b);
+  // `wake` false: nothing resting on the body loses its support (it stops where it is).
+  void remove_body_from_world(detail::body_entry& b, bool wake = true);
   void wake_touching(const btCollisionObject& o);
   void apply_settings(detail::body_entry& b);
   void rehome_subtree(detail::body_entry& b);

@@ -142,10 +142,11 @@ TEST_F(GameSceneTest, StartWinContinueLandsOnTheNextLevelAndTheKeysOutliveThePro
 TEST_F(GameSceneTest, ResultButtonsAreBoundToTheReload) {
   start_game();
   for (std::string_view id : {"continue_button", "retry_button"}) {
+    // The ad calls come first; the reload is the last thing a result button does.
     const auto& bindings = by_id(id).get_component<engine::button>()->on_click;
-    ASSERT_EQ(bindings.size(), 1u) << id;
-    EXPECT_EQ(bindings[0].operation, "TapToContinue") << id;
-    EXPECT_EQ(bindings[0].target.get(), &gm().object()) << id;
+    ASSERT_FALSE(bindings.empty()) << id;
+    EXPECT_EQ(bindings.back().operation, "TapToContinue") << id;
+    EXPECT_EQ(bindings.back().target.get(), &gm().object()) << id;
   }
   gm().LevelFailedFunction();
   click("retry_button");

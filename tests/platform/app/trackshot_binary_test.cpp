@@ -74,6 +74,7 @@ TEST_F(Binary, BadArgumentsExitWithTwoAndSayWhy) {
       {{"--scene"}, "--scene needs a file"},
       {std::vector<std::string>(300, "--headless"), "300 arguments are too many: at most 256"},
       {{"--scene", std::string(5000, 's')}, "argument 2 is 5000 bytes long: at most 4096"},
+      {{"--ads", "sometimes"}, "--ads needs always-fill, never-fill or off, got 'sometimes'"},
       {{"--headless", "--scene", "x.scene.json", "--script", "/no/such/script.txt"}, "cannot read the script"},
   };
   for (const auto& c : cases) {
