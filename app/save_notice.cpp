@@ -14,8 +14,9 @@ namespace trackshot {
 void save_notice::after_frame(engine::scene& s) {
   if (!load_told_ && keys_.lost_saved_values()) {
     load_told_ = true;
-    show(s, "Your saved game could not be read, so the game starts afresh. The damaged copy is kept in " +
-                keys_.folder().string() + ".");
+    const auto& aside = keys_.kept_aside();
+    show(s, "Your saved game could not be read, so the game starts afresh. The damaged copy is kept as " +
+                (aside.empty() ? keys_.folder() : aside.front()).string() + ".");
     return;
   }
   if (keys_.last_error().empty()) {

@@ -380,6 +380,7 @@ key_store key_store::open(const fs::path& folder, std::string* warning_out) {
     std::string why;
     if (auto aside = keep_aside(path, why)) {
       notes.push_back(path.string() + ": " + what + "; kept aside as " + aside->string());
+      store.kept_aside_.push_back(*aside);
     } else {
       notes.push_back(path.string() + ": " + what + "; could not keep it aside (" + why +
                       "), so nothing is written until it can be");

@@ -34,7 +34,10 @@ TEST(SaveNotice, ADamagedSaveWithoutBackupIsToldOnceWithWhereItWasKept) {
   notice.after_frame(s);
   EXPECT_EQ(notices(s), 1);
   EXPECT_NE(notice.last_text().find("could not be read"), std::string::npos) << notice.last_text();
-  EXPECT_NE(notice.last_text().find(dir.path().string()), std::string::npos) << notice.last_text();
+  ASSERT_EQ(keys.kept_aside().size(), 1u);
+  EXPECT_NE(notice.last_text().find("kept as " + keys.kept_aside()[0].string()), std::string::npos)
+      << notice.last_text();
+  EXPECT_TRUE(fs::exists(keys.kept_aside()[0]));
   notice.after_frame(s);
   EXPECT_EQ(notices(s), 1) << "told once";
   s.run_frame(save_notice::shown_seconds + 1);
