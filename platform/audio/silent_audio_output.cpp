@@ -9,7 +9,7 @@ voice_id silent_audio_output::play(const sound_play& p) {
   ++total_;
   playing_.insert(id);
   if (recent_.size() == recent_limit) recent_.pop_front();
-  recent_.push_back({id, std::move(clip), p.volume, p.pitch, p.loop, p.source, voice_state::playing});
+  recent_.push_back({id, std::move(clip), p.volume, p.pitch, p.loop, std::string(p.source), voice_state::playing});
   return id;
 }
 
