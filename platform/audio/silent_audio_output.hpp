@@ -8,8 +8,9 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <functional>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/audio/audio_output.hpp"
 
@@ -49,8 +50,13 @@ class silent_audio_output final : public audio_output {
   void end(voice_id v, voice_state state);
 
   std::deque<record> recent_;  // consecutive ids, so a voice is found by its offset
-  std::unordered_set<voice_id> playing_;
-  std::unordered_map<std::string, int> counts_;
+  // Names looked up without a copy of the name.
+  struct name_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<voice_id> playing_;  // ascending: ids are handed out in order
+  std::unordered_map<std::string, int, name_hash, std::equal_to<>> counts_;
   std::uint64_t total_ = 0;
   voice_id next_ = 1;
   float master_ = 1;
