@@ -2,7 +2,6 @@
 #include "platform/render/game_window.hpp"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -14,6 +13,7 @@
 
 #include "platform/app/log.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/render/gl_api.hpp"
 #include "platform/render/image_file.hpp"
 #include "platform/render/window_coords.hpp"
 #include "platform/scene/scene.hpp"
@@ -124,9 +124,16 @@ std::unique_ptr<game_window> game_window::open(int width, int height, std::strin
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
   s->video_started = true;
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -135,9 +142,11 @@ std::unique_ptr<game_window> game_window::open(int width, int height, std::strin
   s->context = SDL_GL_CreateContext(s->window);
   if (!s->context) return fail(std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(s->window, s->context);
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33)
     return fail("OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
                 " is too old; 3.3 core is needed");
+#endif
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool offscreen = driver && std::string_view(driver) == "offscreen";
   SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
