@@ -13,6 +13,7 @@
 
 #include "platform/app/log.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/render/finger_numbers.hpp"
 #include "platform/render/gl_api.hpp"
 #include "platform/render/image_file.hpp"
 #include "platform/render/window_coords.hpp"
@@ -66,6 +67,7 @@ struct game_window::sdl {
   bool video_started = false;
   SDL_Cursor* cursor = nullptr;
   std::uint64_t cursor_revision = 0;
+  finger_numbers fingers;
 
   ~sdl() {
     if (cursor) SDL_FreeCursor(cursor);
@@ -223,7 +225,11 @@ bool game_window::poll(input_state& input) {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         const vec2 p{e.tfinger.x * static_cast<float>(width_), (1.0f - e.tfinger.y) * static_cast<float>(height_)};
-        input.inject_touch(static_cast<int>(e.tfinger.fingerId), finger_phase(e.type), p);
+        auto& fingers = sdl_->fingers;
+        const auto number = e.type == SDL_FINGERDOWN ? fingers.down(e.tfinger.fingerId)
+                            : e.type == SDL_FINGERUP ? fingers.up(e.tfinger.fingerId)
+                                                     : fingers.find(e.tfinger.fingerId);
+        if (number) input.inject_touch(*number, finger_phase(e.type), p);
         break;
       }
       default: break;
