@@ -3,8 +3,10 @@
 # Bullet built for the web from Debian's own source packages (the same versions as the native
 # build's). The result, build/web/site/, is a folder any static file server can serve.
 #   bash tools/web.sh            install what is missing, build the libraries and the game
-#   bash tools/web.sh --serve    the same, then serve the site on http://localhost:8080
-#   bash tools/web.sh --test     the same, then run the browser test (tests/web/)
+#   bash tools/web.sh --serve    the same, then serve the site on http://localhost:8080 (WEB_HOST=0.0.0.0
+#                                serves it to the local network too: a phone there can play, without
+#                                offline play, which browsers allow on localhost or https only)
+#   bash tools/web.sh --test     the same, then run the browser test (tests/web/) in headless Chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -76,14 +78,27 @@ build_libraries() {
   fi
 }
 
-install_packages
-fetch_sources
-build_libraries
-
 build_game() {
   emcmake cmake -S "$root" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTRACKSHOT_WEB_DEPS="$deps/prefix" >"$out/game-configure.log"
   cmake --build "$out/game" -j"$jobs"
   echo "web.sh: the site is in $out/game/site"
 }
+
+browser_test() {
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  TRACKSHOT_SITE="$out/game/site" node --test tests/web/browser.test.mjs
+}
+
+case "$mode" in
+  ""|--serve|--test) ;;
+  *) echo "web.sh: unknown option '$mode' (use --serve or --test)" >&2; exit 2 ;;
+esac
+install_packages
+fetch_sources
+build_libraries
 build_game
+case "$mode" in
+  --serve) exec node tests/web/server.mjs "$out/game/site" "${WEB_PORT:-8080}" "${WEB_HOST:-127.0.0.1}" ;;
+  --test) browser_test ;;
+esac
