@@ -10,6 +10,7 @@
 #include "enemies/shooting/register.hpp"
 #include "minigames/brick_wall/register.hpp"
 #include "minigames/code/register.hpp"
+#include "minigames/magic/register.hpp"
 #include "minigames/scratch/register.hpp"
 #include "minigames/traffic/register.hpp"
 #include "modes/recoil/register.hpp"
@@ -37,6 +38,7 @@ void register_game_components(engine::component_registry& registry) {
   register_doors_components(registry);
   register_traffic_components(registry);
   register_cone_components(registry);
+  register_magic_components(registry);
   register_scratch_components(registry);
   register_code_components(registry);
   register_shop_components(registry);

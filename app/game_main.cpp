@@ -16,15 +16,18 @@
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_options.hpp"
 #include "platform/app/automation.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/audio/audio_output.hpp"
+#include "platform/audio/clip_library.hpp"
 #include "platform/audio/sdl_audio_output.hpp"
 #include "platform/audio/silent_audio_output.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "platform/data/scene_schema.hpp"
 #include "platform/input/input_state.hpp"
-#include "platform/render/game_window.hpp"
+#include "platform/scene/layers.hpp"
+#include "platform/app/game_window.hpp"
+#include "platform/services/asset_roots.hpp"
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
@@ -114,7 +117,7 @@ class offscreen_pictures {
   std::unique_ptr<engine::game_window> window_;
 };
 
-// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire]".
+// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire] [no-shield]".
 nlohmann::json autoplay_command(engine::scene_runner& runner, std::string_view rest) {
   std::vector<std::string> words;
   std::istringstream in{std::string(rest)};
@@ -170,13 +173,17 @@ int game_main(int argc, char** argv) {
     return bad_argument(error);
 
   const engine::component_registry registry = make_registry();
+  // Scenes call their bindings through their loader's registry; this one serves code that still
+  // asks for the process-wide registry.
   engine::ui_system::set_registry(&registry);
   if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
 
-  std::string scene_file = options->scene.empty() ? engine::find_default_scene(TRACKSHOT_SOURCE_DIR) : options->scene;
+  const engine::asset_roots assets =
+      engine::asset_roots::standard(options->assets, engine::asset_roots::running_executable());
+  std::string scene_file = options->scene.empty() ? engine::find_default_scene(assets) : options->scene;
   if (scene_file.empty())
-    return bad_argument("no scene: scenes/game.scene.json is neither here nor in " TRACKSHOT_SOURCE_DIR
-                        "; name one with --scene");
+    return bad_argument("no scene: no asset root (" + assets.describe() +
+                        ") holds scenes/game.scene.json; name one with --scene or --assets");
 
   std::ifstream script_file;
   std::istream* script = nullptr;
@@ -217,6 +224,11 @@ int game_main(int argc, char** argv) {
   services.analytics = &analytics;
   services.input = &input;
   services.audio = audio.get();
+  services.assets = &assets;
+  engine::clip_library clips;
+  services.clips = &clips;
+  engine::layer_names layers;
+  services.layers = &layers;
   engine::ad_provider_settings ad_settings;
   ad_settings.fill = options->ads;
   engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
@@ -235,7 +247,7 @@ int game_main(int argc, char** argv) {
   };
   engine::automation driver(runner);
   driver.set_screenshot(take_picture);
-  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire]",
+  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
   if (options->demo) return trackshot::run_autoplay(demo, runner, std::cout);

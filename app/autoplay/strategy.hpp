@@ -52,6 +52,7 @@ class strategy {
 [[nodiscard]] std::unique_ptr<strategy> walking_strategy();
 [[nodiscard]] std::unique_ptr<strategy> arrest_strategy();
 [[nodiscard]] std::unique_ptr<strategy> chargers_strategy();
+[[nodiscard]] std::unique_ptr<strategy> magic_strategy();
 [[nodiscard]] std::unique_ptr<strategy> bodyguard_strategy();
 [[nodiscard]] std::unique_ptr<strategy> sniper_strategy();
 [[nodiscard]] std::unique_ptr<strategy> corridors_strategy();

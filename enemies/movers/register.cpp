@@ -6,6 +6,7 @@
 #include "enemies/movers/HockeyEnemy.hpp"
 #include "enemies/movers/JustAim.hpp"
 #include "enemies/movers/JustRun.hpp"
+#include "enemies/movers/MovingEnemyController.hpp"
 #include "enemies/movers/RunAway.hpp"
 
 namespace trackshot {
@@ -17,6 +18,7 @@ void register_movers_components(engine::component_registry& registry) {
   registry.add<RunAway>();
   registry.add<HockeyEnemy>();
   registry.add<BatZone>();
+  registry.add<MovingEnemyController>();
   registry.add<ArrestMode>();
 }
 

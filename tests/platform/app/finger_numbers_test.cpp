@@ -1,4 +1,4 @@
-#include "platform/render/finger_numbers.hpp"
+#include "platform/app/finger_numbers.hpp"
 
 #include <gtest/gtest.h>
 
