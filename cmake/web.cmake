@@ -1,15 +1,18 @@
 # The web build (emcmake cmake): the same engine and game sources as the native build, with
-# SDL2 and Bullet built for the web by tools/web.sh into TRACKSHOT_WEB_DEPS, WebGL 2 through
+# SDL2, Bullet and zlib built for the web by tools/web.sh into TRACKSHOT_WEB_DEPS, WebGL 2 through
 # SDL, and no Recast. The output folder `site/` holds everything a static server needs.
 
-set(TRACKSHOT_WEB_DEPS "" CACHE PATH "Where tools/web.sh installed SDL2 and Bullet for the web")
-if(NOT EXISTS "${TRACKSHOT_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${TRACKSHOT_WEB_DEPS}/lib/libBulletDynamics.a")
-  message(FATAL_ERROR "TRACKSHOT_WEB_DEPS='${TRACKSHOT_WEB_DEPS}' lacks the web builds of SDL2 and Bullet: run tools/web.sh")
-endif()
+set(TRACKSHOT_WEB_DEPS "" CACHE PATH "Where tools/web.sh installed SDL2, Bullet and zlib for the web")
+foreach(lib SDL2 BulletDynamics z)
+  if(NOT EXISTS "${TRACKSHOT_WEB_DEPS}/lib/lib${lib}.a")
+    message(FATAL_ERROR "TRACKSHOT_WEB_DEPS='${TRACKSHOT_WEB_DEPS}' lacks lib${lib}.a for the web: run tools/web.sh")
+  endif()
+endforeach()
+
 # The header-only libraries come from Debian's -dev packages; only their own folders are put
 # on the include path, not the host's /usr/include.
 set(HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
-foreach(lib nlohmann glm stb)
+foreach(lib nlohmann glm stb CLI)
   if(NOT EXISTS /usr/include/${lib})
     message(FATAL_ERROR "/usr/include/${lib} is missing: install tools/web-packages.txt")
   endif()
@@ -29,14 +32,12 @@ add_library(trackshot_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(trackshot_platform BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/platform/web/shim)
 target_include_directories(trackshot_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(trackshot_platform SYSTEM PRIVATE
-  ${TRACKSHOT_WEB_DEPS}/include/SDL2 ${TRACKSHOT_WEB_DEPS}/include/bullet)
-# The packed game data is mounted at /trackshot: scenes/ and assets/ below it.
-target_compile_definitions(trackshot_platform PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
-  TRACKSHOT_SOURCE_DIR="/trackshot")
+  ${TRACKSHOT_WEB_DEPS}/include ${TRACKSHOT_WEB_DEPS}/include/SDL2 ${TRACKSHOT_WEB_DEPS}/include/bullet)
+target_compile_definitions(trackshot_platform PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 target_include_directories(trackshot_platform SYSTEM PUBLIC ${HOST_INCLUDE})
 target_link_libraries(trackshot_platform PRIVATE ${TRACKSHOT_WEB_DEPS}/lib/libSDL2.a
   ${TRACKSHOT_WEB_DEPS}/lib/libBulletDynamics.a ${TRACKSHOT_WEB_DEPS}/lib/libBulletCollision.a
-  ${TRACKSHOT_WEB_DEPS}/lib/libLinearMath.a)
+  ${TRACKSHOT_WEB_DEPS}/lib/libLinearMath.a ${TRACKSHOT_WEB_DEPS}/lib/libz.a)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   core/*.cpp player/*.cpp enemies/*.cpp modes/*.cpp minigames/*.cpp props/*.cpp ads/*.cpp app/*.cpp)
@@ -54,8 +55,9 @@ target_link_options(trackshot PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_trackshot_automation']"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/web_audio.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/trackshot/scenes"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/trackshot/assets"
+  # The packed game data is the asset root of the page's current folder, /.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/scenes"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   # The UI font, at the path the desktop reads it from (Debian's fonts-dejavu-core).
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 file(GLOB_RECURSE GAME_DATA CONFIGURE_DEPENDS scenes/* assets/*)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for a phone's browser: WebAssembly through Debian's emscripten, with SDL2 and
-# Bullet built for the web from Debian's own source packages (the same versions as the native
-# build's). The result, build/web/site/, is a folder any static file server can serve.
+# Builds the game for a phone's browser: WebAssembly through Debian's emscripten, with SDL2,
+# Bullet and zlib built for the web from Debian's own source packages (the same versions as the
+# native build's). The result, build/web/site/, is a folder any static file server can serve.
 #   bash tools/web.sh            install what is missing, build the libraries and the game
 #   bash tools/web.sh --serve    the same, then serve the site on http://localhost:8080 (WEB_HOST=0.0.0.0
 #                                serves it to the local network too: a phone there can play, without
@@ -30,10 +30,11 @@ install_packages() {
 
 # Debian's source packages, through a source list made from the machine's own apt entries
 # (same URIs and suites, Types: deb-src) inside the build folder: the system's apt set-up is
-# left as it is.
+# left as it is. The release's own versions (bookworm), which match the -dev packages' and which
+# the security archive does not serve as source.
 fetch_sources() {
   local apt=$deps/apt
-  if [ -d "$deps/src/sdl" ] && [ -d "$deps/src/bullet" ]; then return; fi
+  if [ -d "$deps/src/sdl" ] && [ -d "$deps/src/bullet" ] && [ -d "$deps/src/zlib" ]; then return; fi
   mkdir -p "$apt/lists/partial" "$apt/sources.list.d" "$deps/src"
   : >"$apt/sources.list"
   for f in /etc/apt/sources.list.d/*.sources; do
@@ -46,14 +47,22 @@ fetch_sources() {
   local opts=(-o "Dir::Etc::sourcelist=$apt/sources.list" -o "Dir::Etc::sourceparts=$apt/sources.list.d"
               -o "Dir::State::Lists=$apt/lists" -o "Debug::NoLocking=1")
   apt-get "${opts[@]}" update -q >"$apt/update.log"
-  (cd "$deps/src" && apt-get "${opts[@]}" source -q --download-only libsdl2 bullet >"$apt/source.log")
-  (cd "$deps/src" && rm -rf sdl bullet &&
+  (cd "$deps/src" && apt-get "${opts[@]}" source -q --download-only libsdl2/bookworm bullet/bookworm zlib/bookworm >"$apt/source.log")
+  (cd "$deps/src" && rm -rf sdl bullet zlib &&
    dpkg-source -x --no-check libsdl2_*.dsc sdl >/dev/null &&
-   dpkg-source -x --no-check bullet_*.dsc bullet >/dev/null)
+   dpkg-source -x --no-check bullet_*.dsc bullet >/dev/null &&
+   dpkg-source -x --no-check zlib_*.dsc zlib >/dev/null)
 }
 
 build_libraries() {
   local prefix=$deps/prefix
+  if [ ! -f "$prefix/lib/libz.a" ]; then
+    # Debian's zlib source lacks the Windows files its CMake list names; its own configure works.
+    rm -rf "$deps/build-zlib" && cp -r "$deps/src/zlib" "$deps/build-zlib"
+    (cd "$deps/build-zlib" && emconfigure ./configure --static --prefix="$prefix" >"$deps/zlib.log" 2>&1 &&
+     emmake make -j"$jobs" libz.a >>"$deps/zlib.log" 2>&1 && make install >>"$deps/zlib.log" 2>&1 ||
+     { echo "web.sh: zlib failed to build, see $deps/zlib.log" >&2; exit 1; })
+  fi
   if [ ! -f "$prefix/lib/libSDL2.a" ]; then
     emcmake cmake -S "$deps/src/sdl" -B "$deps/build-sdl" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$deps/sdl.log"
