@@ -206,7 +206,7 @@ function nativeBot(level, seed) {
 }
 
 for (const { index, name } of botLevels) {
-  test(`the browser's bot plays ${name} as the native bot does`, { skip: !existsSync(native) && 'no native build' }, async () => {
+  test(`the browser's bot plays ${name} as the native bot does`, { skip: !existsSync(native) && !process.env.CI && 'no native build' }, async () => {
     const seed = 1;
     const { page, problems, lines } = await openGame(`?autoplay&level=${index}&levels=1&seed=${seed}`);
     const results = await until('the bot to finish', () => {
