@@ -198,6 +198,23 @@ test('progress stored in the key store survives a reload', async () => {
   await page.close();
 });
 
+test('turning the phone resizes the canvas and lays the UI out anew, without a reload', async () => {
+  const { page, problems } = await openGame();
+  await running(page);
+  const centre = async () => (await run(page, 'object /Canvas/MainMenu')).position.slice(0, 2);
+  const canvas = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(await canvas(), [720, 1280]);
+  assert.deepEqual(await centre(), [360, 640]);
+  await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: true });
+  await until('the canvas to turn', async () => (await canvas())[0] === 1280);
+  assert.deepEqual(await canvas(), [1280, 720]);
+  await until('the UI to follow', async () => (await centre())[0] === 640);
+  assert.deepEqual(await centre(), [640, 360]);
+  assert.ok((await run(page, 'time')).reloads === 0);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 function nativeBot(level, seed) {
   const data = mkdtempSync(join(tmpdir(), 'trackshot-native-'));
   const out = execFileSync(native, ['--headless', '--autoplay', '--level', String(level), '--levels', '1',
