@@ -215,6 +215,29 @@ test('turning the phone resizes the canvas and lays the UI out anew, without a r
   await page.close();
 });
 
+test('the page is installable and, once loaded, plays with no network', async () => {
+  const { page, problems } = await openGame();
+  await running(page);
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  assert.equal(manifest.display, 'fullscreen');
+  assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith('trackshot-')));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname);
+  });
+  for (const file of ['/trackshot.wasm', '/trackshot.data', '/trackshot.js', '/index.html'])
+    assert.ok(cached.includes(file), `${file} is not cached for offline play`);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await running(page);
+  assert.ok(await active(page, '/Canvas/MainMenu/StartButton'));
+  await page.setOfflineMode(false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 function nativeBot(level, seed) {
   const data = mkdtempSync(join(tmpdir(), 'trackshot-native-'));
   const out = execFileSync(native, ['--headless', '--autoplay', '--level', String(level), '--levels', '1',
