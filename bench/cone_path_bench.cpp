@@ -69,7 +69,7 @@ struct guarded_level {
   guarded_level() {
     player = &s.create_object("Player").get_transform();
     player->object().set_tag("Player");
-    player->object().set_layer(engine::layers::characters);
+    player->object().set_layer(8);
     player->set_position({1, 0, 1});
     player->object().add_component<engine::rigid_body>().set_is_kinematic(true);
     player->object().add_component<engine::capsule_collider>().set_center({0, 1, 0});

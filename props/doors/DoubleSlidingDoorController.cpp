@@ -14,9 +14,8 @@ namespace trackshot {
 namespace {
 
 // The only layer whose objects hold a sliding door open.
-bool is_character(const engine::collider& c) {
-  static const int characters = engine::layers::from_name("Characters");
-  return c.object().layer() == characters;
+bool is_character(engine::scene& s, const engine::collider& c) {
+  return c.object().layer() == s.layers().from_name("Characters");
 }
 
 }  // namespace
@@ -61,11 +60,11 @@ void DoubleSlidingDoorController::on_frame() {
 
 void DoubleSlidingDoorController::on_trigger_enter(engine::collider& other) {
   if (status == DoubleSlidingDoorStatus::Closed) start_routine(OpenDoors());
-  if (is_character(other)) ++objectsOnDoorArea;
+  if (is_character(scene_ref(), other)) ++objectsOnDoorArea;
 }
 
 void DoubleSlidingDoorController::on_trigger_exit(engine::collider& other) {
-  if (is_character(other)) --objectsOnDoorArea;
+  if (is_character(scene_ref(), other)) --objectsOnDoorArea;
 }
 
 bool DoubleSlidingDoorController::DoOpenDoor() {
