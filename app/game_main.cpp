@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/autoplay/autoplay.hpp"
+#include "app/qa/level_qa.hpp"
 #include "app/game_components.hpp"
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_options.hpp"
@@ -30,6 +31,7 @@
 #include "platform/services/asset_roots.hpp"
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
+#include "platform/services/null_analytics.hpp"
 #include "platform/store/key_store.hpp"
 
 namespace trackshot {
@@ -155,6 +157,37 @@ void print_summary(const char* what, engine::scene_runner& runner, long long fra
   }
 }
 
+// Level QA on a fresh install's data kept in memory, so the player's own saves are untouched.
+int level_qa_main(const engine::component_registry& registry, const engine::asset_roots& assets,
+                  const std::string& scene_file, const engine::app_options& options) {
+  engine::key_store keys = engine::key_store::in_memory();
+  engine::null_analytics analytics;
+  engine::clip_library clips;
+  engine::layer_names layers;
+  engine::ad_provider_settings ad_settings;
+  ad_settings.fill = options.ads;
+  engine::local_ad_provider ads(ad_settings, [](std::string) {});
+  engine::scene_services services;
+  services.keys = &keys;
+  services.analytics = &analytics;
+  services.audio = nullptr;
+  services.assets = &assets;
+  services.clips = &clips;
+  services.layers = &layers;
+  services.ads = &ads;
+  const trackshot::runner_factory fresh = [&] {
+    keys.delete_all();
+    return std::make_unique<engine::scene_runner>(
+        registry, services, engine::scene_runner::settings{scene_file, options.seed, options.frame_dt});
+  };
+  try {
+    return trackshot::run_level_qa(fresh, std::cout);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "trackshot: level QA: %s\n", e.what());
+    return exit_failed;
+  }
+}
+
 }  // namespace
 
 int game_main(int argc, char** argv) {
@@ -180,6 +213,8 @@ int game_main(int argc, char** argv) {
   if (scene_file.empty())
     return bad_argument("no scene: no asset root (" + assets.describe() +
                         ") holds scenes/game.scene.json; name one with --scene or --assets");
+
+  if (options->qa) return level_qa_main(registry, assets, scene_file, *options);
 
   std::ifstream script_file;
   std::istream* script = nullptr;

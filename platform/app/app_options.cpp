@@ -36,7 +36,7 @@ bool parse_float(const std::string& s, float& out) {
 // The options as text, as CLI11 finds them; app_options::parse checks and converts them with
 // messages that name the option and the value.
 struct raw_options {
-  bool headless = false, demo = false, help = false, no_fire = false;
+  bool headless = false, demo = false, help = false, no_fire = false, qa = false;
   std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads;
   std::vector<std::string> assets;
 };
@@ -108,6 +108,9 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
                   "the local ad provider fills every ad (always-fill, the default), none (never-fill), or "
                   "shows no ads at all (off)")
       ->type_name("MODE");
+  app->add_flag("--qa", r.qa,
+                "level QA: every level played by the bot, by a do-nothing player and (walking levels) "
+                "by a bot that shoots the farthest enemy first; a table, exit 1 if a level fails");
   app->add_flag("--autoplay,--demo", r.demo, "the autoplay bot plays headless, one JSON line per level");
   app->add_option("--levels", r.levels, "(autoplay) how many levels to play (default: to the last one)")
       ->type_name("N");
@@ -157,6 +160,7 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
   if (r.no_fire) o.demo_args.push_back("--no-fire");
   o.headless = r.headless;
   o.demo = r.demo;
+  o.qa = r.qa;
   o.help = r.help;
   if (!o.demo_args.empty() && !o.demo) return std::string("--levels, --level and --no-fire go with --demo");
   return std::nullopt;

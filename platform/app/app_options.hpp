@@ -19,6 +19,7 @@ struct app_options {
   bool headless = false;
   bool demo = false;
   bool help = false;
+  bool qa = false;  // level QA (app/qa/)
   std::string scene;         // empty: scenes/game.scene.json, found by find_default_scene
   std::string data;          // empty: key_store::default_folder()
   std::vector<std::string> assets;  // --assets DIR, searched before the default roots
