@@ -118,7 +118,7 @@ class offscreen_pictures {
   std::unique_ptr<engine::game_window> window_;
 };
 
-// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire]".
+// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire] [no-shield]".
 nlohmann::json autoplay_command(engine::scene_runner& runner, std::string_view rest) {
   std::vector<std::string> words;
   std::istringstream in{std::string(rest)};
@@ -278,7 +278,7 @@ int game_main(int argc, char** argv) {
   };
   engine::automation driver(runner);
   driver.set_screenshot(take_picture);
-  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire]",
+  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
   if (options->demo) return trackshot::run_autoplay(demo, runner, std::cout);
