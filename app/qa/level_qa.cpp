@@ -42,7 +42,11 @@ bool any_got_through(engine::scene& s) {
 
 // What ended a lost level, read from the state it ended in.
 std::string how_lost(engine::scene& s, const autoplay_result& r) {
-  if (r.timed_out) return "not lost in " + std::to_string(int(r.game_time)) + " s";
+  if (r.timed_out) {
+    const int real = int(s.clock().unscaled_time());
+    return "not lost in " + std::to_string(int(r.game_time)) + " s" +
+           (real > int(r.game_time) + 1 ? " of game time (" + std::to_string(real) + " s unscaled)" : "");
+  }
   const GameManager* gm = GameManager::ins.get();
   const PlayerScript* player = PlayerScript::instance.get();
   if (player && player->object().active_in_hierarchy() &&

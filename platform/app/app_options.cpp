@@ -56,9 +56,9 @@ constexpr option_need needs[] = {
     {"--seed", "--seed needs a whole number 0 or more, got ''"},
     {"--frame-dt", "--frame-dt needs seconds above 0 and at most 1, got ''"},
     {"--frames", "--frames needs a whole number 0 or more, got ''"},
+    {"--ads", "--ads needs always-fill, never-fill or off, got ''"},
     {"--levels", "--levels needs a number"},
     {"--level", "--level needs a number"},
-    {"--ads", "--ads needs always-fill, never-fill or off, got ''"},
 };
 
 // The option a CLI11 message is about: its name followed by something that is not part of a

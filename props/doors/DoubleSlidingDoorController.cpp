@@ -14,8 +14,9 @@ namespace trackshot {
 namespace {
 
 // The only layer whose objects hold a sliding door open.
-bool is_character(engine::scene& s, const engine::collider& c) {
-  return c.object().layer() == s.layers().from_name("Characters");
+bool is_character(const engine::collider& c) {
+  const engine::game_object& o = c.object();
+  return o.layer() == o.scene_ref().layers().from_name("Characters");
 }
 
 }  // namespace
@@ -60,11 +61,11 @@ void DoubleSlidingDoorController::on_frame() {
 
 void DoubleSlidingDoorController::on_trigger_enter(engine::collider& other) {
   if (status == DoubleSlidingDoorStatus::Closed) start_routine(OpenDoors());
-  if (is_character(scene_ref(), other)) ++objectsOnDoorArea;
+  if (is_character(other)) ++objectsOnDoorArea;
 }
 
 void DoubleSlidingDoorController::on_trigger_exit(engine::collider& other) {
-  if (is_character(scene_ref(), other)) --objectsOnDoorArea;
+  if (is_character(other)) --objectsOnDoorArea;
 }
 
 bool DoubleSlidingDoorController::DoOpenDoor() {

@@ -20,7 +20,6 @@ inline constexpr float frame_dt = 1.0f / 60.0f;
 class door_rig {
  public:
   door_rig() : s({}, 7) {
-    s.layers().set_name(8, "Characters");  // as the game scene names it
     test_support::game_rig rig(s);
     rig.sound_manager(test_support::rig_sounds::level_complete);
     gm = &rig.game_manager();

@@ -18,7 +18,7 @@ using engine::vec3;
 using trackshot::DoubleSlidingDoorController;
 using Status = trackshot::DoubleSlidingDoorStatus;
 
-constexpr int characters = 8;  // the game scene names layer 8 "Characters"
+constexpr int characters = test_support::characters_layer;
 constexpr vec3 outside{0, 1, -6};
 constexpr vec3 inside{0, 1, 0};
 
