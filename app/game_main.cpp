@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/autoplay/autoplay.hpp"
+#include "app/memory_services.hpp"
 #include "app/qa/level_qa.hpp"
+#include "app/replay_main.hpp"
 #include "app/game_components.hpp"
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_options.hpp"
@@ -31,7 +33,6 @@
 #include "platform/services/asset_roots.hpp"
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
-#include "platform/services/null_analytics.hpp"
 #include "platform/store/key_store.hpp"
 
 namespace trackshot {
@@ -160,25 +161,11 @@ void print_summary(const char* what, engine::scene_runner& runner, long long fra
 // Level QA on a fresh install's data kept in memory, so the player's own saves are untouched.
 int level_qa_main(const engine::component_registry& registry, const engine::asset_roots& assets,
                   const std::string& scene_file, const engine::app_options& options) {
-  engine::key_store keys = engine::key_store::in_memory();
-  engine::null_analytics analytics;
-  engine::clip_library clips;
-  engine::layer_names layers;
-  engine::ad_provider_settings ad_settings;
-  ad_settings.fill = options.ads;
-  engine::local_ad_provider ads(ad_settings, [](std::string) {});
-  engine::scene_services services;
-  services.keys = &keys;
-  services.analytics = &analytics;
-  services.audio = nullptr;
-  services.assets = &assets;
-  services.clips = &clips;
-  services.layers = &layers;
-  services.ads = &ads;
+  memory_services memory(assets, options.ads);
   const trackshot::runner_factory fresh = [&] {
-    keys.delete_all();
+    memory.keys.delete_all();
     return std::make_unique<engine::scene_runner>(
-        registry, services, engine::scene_runner::settings{scene_file, options.seed, options.frame_dt});
+        registry, memory.services, engine::scene_runner::settings{scene_file, options.seed, options.frame_dt});
   };
   try {
     return trackshot::run_level_qa(fresh, std::cout);
@@ -215,6 +202,8 @@ int game_main(int argc, char** argv) {
                         ") holds scenes/game.scene.json; name one with --scene or --assets");
 
   if (options->qa) return level_qa_main(registry, assets, scene_file, *options);
+  const replay_setup replaying{registry, assets, scene_file, *options};
+  if (!options->replay.empty()) return replay_main(replaying, options->replay);
 
   std::ifstream script_file;
   std::istream* script = nullptr;
@@ -238,7 +227,8 @@ int game_main(int argc, char** argv) {
   // The window opens before the scene loads so that the scene's first sounds already reach
   // the window build's output.
   std::unique_ptr<engine::app_window> window;
-  if (!options->headless && !options->demo) {
+  const bool recording = !options->record.empty() || options->sync_test;
+  if (!options->headless && !options->demo && !recording) {
     std::string why;
     window = open_window(&why);
     if (window) {
@@ -266,6 +256,13 @@ int game_main(int argc, char** argv) {
   services.ads = &ads;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
+  // Recorded and sync-tested runs are headless (the recorder holds the runner's frame hooks) and
+  // start before the scene loads, from the keys it loads with.
+  std::unique_ptr<engine::recorder> recorder;
+  if (recording)
+    recorder = std::make_unique<engine::recorder>(runner, options->seed, recorded_arguments(args),
+                                                  options->sync_test ? 1 : 60);
+  const auto ended = [&](int code) { return recorder ? end_recording(replaying, *recorder, runner, code) : code; };
   if (const auto errors = runner.load(); !errors.empty()) {
     std::fprintf(stderr, "trackshot: %s: %s", scene_file.c_str(), engine::load_failure_message(errors).c_str());
     return exit_failed;
@@ -281,7 +278,8 @@ int game_main(int argc, char** argv) {
   driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
-  if (options->demo) return trackshot::run_autoplay(demo, runner, std::cout);
+
+  if (options->demo) return ended(trackshot::run_autoplay(demo, runner, std::cout));
 
   engine::app_loop_settings loop;
   loop.window = window.get();
@@ -298,7 +296,7 @@ int game_main(int argc, char** argv) {
     }
   }
   if (!script) print_summary("run", runner, report.frames);
-  return exit_ok;
+  return ended(exit_ok);
 }
 
 }  // namespace trackshot
