@@ -10,6 +10,7 @@
 #include "enemies/cone/PlayerFinder.hpp"
 #include "minigames/traffic/MovingCars.hpp"
 #include "platform/app/scene_runner.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/image.hpp"
@@ -25,6 +26,7 @@ struct run_result {
   std::string lock;  // where a walking run was stuck
   bool walking = false;
   std::string name;
+  std::string first_missing;  // what the first missing reference was
 };
 
 bool has_stop_points(engine::scene& s) {
@@ -86,8 +88,14 @@ run_result play(const runner_factory& fresh_runner, int level, const level_qa_op
   o.fire = fire;
   o.farthest_first = farthest_first;
   o.level_time_limit = qa.level_time_limit;
+  (void)engine::log::take_since_last_read();
   const std::vector<autoplay_result> results = autoplay(o, *runner, nullptr);
   run_result r;
+  for (const engine::log_line& l : engine::log::take_since_last_read())
+    if (l.text.rfind("missing reference", 0) == 0) {
+      r.first_missing = l.text;
+      break;
+    }
   if (!results.empty()) r.result = results.front();
   engine::scene& s = runner->current();
   r.walking = has_stop_points(s);
@@ -125,6 +133,7 @@ std::string verdict(const level_qa_row& r) {
 }  // namespace
 
 std::vector<level_qa_row> level_qa(const runner_factory& fresh_runner, const level_qa_options& options) {
+  engine::log::set_keep_level(engine::log_level::trace);  // missing references are noted at trace
   std::vector<level_qa_row> rows;
   const int count = level_count(fresh_runner);
   for (int i = 0; i < count; ++i) {
@@ -136,7 +145,9 @@ std::vector<level_qa_row> level_qa(const runner_factory& fresh_runner, const lev
     row.walking = bot.walking;
     row.has_bot = !bot.result.kind.empty() && (bot.result.kind != "walking" || bot.walking);
     row.lock = bot.lock;
+    row.first_missing = bot.first_missing;
     const run_result idle = play(fresh_runner, i, options, false, false);
+    if (row.first_missing.empty()) row.first_missing = idle.first_missing;
     row.idle = idle.result;
     row.loss = idle.loss;
     if (row.walking && row.bot.won) {
@@ -167,6 +178,7 @@ void print_level_qa(const std::vector<level_qa_row>& rows, std::ostream& out) {
                   r.bot.kind.empty() ? "-" : r.bot.kind.c_str(), won.c_str(), lost.c_str(), far.c_str(),
                   static_cast<unsigned long long>(missing), peak);
     out << line << verdict(r) << "\n";
+    if (!r.first_missing.empty()) out << "      first " << r.first_missing << "\n";
     failures += r.failed();
     unplayed += !r.has_bot;
   }

@@ -30,6 +30,7 @@ struct level_qa_row {
   autoplay_result farthest_first;  // walking levels only
   std::string loss;                // how the do-nothing player lost
   std::string lock;                // where the farthest-first bot was stuck or lost
+  std::string first_missing;       // the first missing reference the bot or the idle run met
   [[nodiscard]] bool winnable() const { return bot.won; }
   [[nodiscard]] bool losable() const { return !idle.won && !idle.timed_out; }
   [[nodiscard]] bool lockable() const { return walking && !farthest_first.won; }
