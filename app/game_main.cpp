@@ -34,6 +34,7 @@
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace trackshot {
 namespace {
@@ -192,6 +193,9 @@ int game_main(int argc, char** argv) {
     return bad_argument(error);
 
   const engine::component_registry registry = make_registry();
+  // Scenes call their bindings through their loader's registry; this one serves code that still
+  // asks for the process-wide registry.
+  engine::ui_system::set_registry(&registry);
   if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
 
   const engine::asset_roots assets =
