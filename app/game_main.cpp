@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/autoplay.hpp"
+#include "app/hot_reload.hpp"
 #include "app/memory_services.hpp"
 #include "app/qa/level_qa.hpp"
 #include "app/replay_main.hpp"
@@ -290,6 +292,16 @@ int game_main(int argc, char** argv) {
   loop.script = script;
   loop.answers = &std::cout;
   loop.frames = options->frames.value_or(window ? -1 : default_headless_frames);
+  std::optional<hot_reload> watching;
+  if (options->watch) {
+    try {
+      watching.emplace(runner, std::vector<std::filesystem::path>{std::filesystem::path(scene_file).parent_path()});
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "trackshot: --watch: %s\n", e.what());
+      return exit_failed;
+    }
+    loop.between_frames = [&watching] { watching->between_frames(); };
+  }
   const engine::app_loop_report report = engine::run_app_loop(runner, driver, loop);
 
   if (!options->screenshot.empty()) {

@@ -36,7 +36,7 @@ bool parse_float(const std::string& s, float& out) {
 // The options as text, as CLI11 finds them; app_options::parse checks and converts them with
 // messages that name the option and the value.
 struct raw_options {
-  bool headless = false, demo = false, help = false, no_fire = false, qa = false, sync_test = false;
+  bool headless = false, demo = false, help = false, no_fire = false, qa = false, sync_test = false, watch = false;
   std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads, record, replay;
   std::vector<std::string> assets;
 };
@@ -113,6 +113,9 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->add_flag("--qa", r.qa,
                 "level QA: every level played by the bot, by a do-nothing player and (walking levels) "
                 "by a bot that shoots the farthest enemy first; a table, exit 1 if a level fails");
+  app->add_flag("--watch", r.watch,
+                "reload the scene and template files when they are saved, keeping the level, the player's "
+                "place and the keys; a broken file keeps the running scene and shows the error");
   app->add_option("--record", r.record,
                   "record the headless run's input, with a hash of the game state every second, to FILE")
       ->type_name("FILE");
@@ -173,6 +176,7 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
   o.demo = r.demo;
   o.qa = r.qa;
   o.sync_test = r.sync_test;
+  o.watch = r.watch;
   o.help = r.help;
   if (!o.demo_args.empty() && !o.demo) return std::string("--levels, --level and --no-fire go with --demo");
   return std::nullopt;

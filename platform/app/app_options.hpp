@@ -20,6 +20,7 @@ struct app_options {
   bool demo = false;
   bool help = false;
   bool qa = false;  // level QA (app/qa/)
+  bool watch = false;       // reload the scene files when they are saved
   bool sync_test = false;   // the run is played again from its start and must not differ
   std::string record;       // --record FILE: the run's input and state hashes
   std::string replay;       // --replay FILE
