@@ -66,8 +66,10 @@ std::string how_lost(engine::scene& s, const autoplay_result& r) {
 std::string where_stuck(engine::scene& s) {
   std::ostringstream out;
   const PlayerScript* player = PlayerScript::instance.get();
-  if (const StopTrack* stop = player ? player->AllTracks.get() : nullptr)
-    out << "at " << stop->object().path() << " (releases at " << stop->EnemiesKillToCheck << " down)";
+  if (const StopTrack* stop = player ? player->AllTracks.get() : nullptr) {
+    out << "at " << stop->object().path();
+    if (stop->IsStopTrack) out << " (releases at " << stop->EnemiesKillToCheck << " down)";
+  }
   std::string alive;
   int count = 0;
   for (const auto& e : s.find_with_tag("Enemy"))
@@ -137,6 +139,7 @@ std::vector<level_qa_row> level_qa(const runner_factory& fresh_runner, const lev
   std::vector<level_qa_row> rows;
   const int count = level_count(fresh_runner);
   for (int i = 0; i < count; ++i) {
+    if (options.only_level && *options.only_level != i) continue;
     level_qa_row row;
     row.index = i;
     const run_result bot = play(fresh_runner, i, options, true, false);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct level_qa_options {
   // Game seconds after which a run that is neither won nor lost stops (counted as not lost
   // for the do-nothing player, as not won for the bots).
   double level_time_limit = 180;
+  // Only this level (zero-based); unset: every level.
+  std::optional<int> only_level;
 };
 
 [[nodiscard]] std::vector<level_qa_row> level_qa(const runner_factory& fresh_runner, const level_qa_options& options);
