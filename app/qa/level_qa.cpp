@@ -27,6 +27,7 @@ struct run_result {
   bool walking = false;
   std::string name;
   std::string first_missing;  // what the first missing reference was
+  bool held = false;          // timed out with the game standing still
 };
 
 bool has_stop_points(engine::scene& s) {
@@ -103,7 +104,11 @@ run_result play(const runner_factory& fresh_runner, int level, const level_qa_op
   r.walking = has_stop_points(s);
   if (const GameManager* gm = GameManager::ins.get(); gm && level < int(gm->Levels.size()) && gm->Levels[level])
     r.name = gm->Levels[level]->name();
-  r.loss = r.result.won ? "won by doing nothing" : how_lost(s, r.result);
+  r.held = r.result.timed_out && s.clock().time_scale() == 0;
+  r.loss = r.result.won ? "won by doing nothing"
+           : r.held     ? "held at a prompt that stops time (time scale 0) after " +
+                          std::to_string(int(r.result.game_time)) + " s"
+                        : how_lost(s, r.result);
   if (!r.result.won) r.lock = where_stuck(s);
   return r;
 }
@@ -127,7 +132,8 @@ std::string verdict(const level_qa_row& r) {
   std::string v;
   auto add = [&](const std::string& what) { v += (v.empty() ? "" : "; ") + what; };
   if (!r.winnable()) add("FAIL cannot be won: " + r.lock);
-  if (!r.losable()) add("FAIL cannot be lost: " + r.loss);
+  if (!r.losable()) add(r.idle_held ? "HELD (not failed): the do-nothing player is " + r.loss
+                                    : "FAIL cannot be lost: " + r.loss);
   if (r.lockable()) add("FAIL soft-lock, farthest enemy first: " + r.lock);
   return v.empty() ? "pass" : v;
 }
@@ -153,6 +159,7 @@ std::vector<level_qa_row> level_qa(const runner_factory& fresh_runner, const lev
     if (row.first_missing.empty()) row.first_missing = idle.first_missing;
     row.idle = idle.result;
     row.loss = idle.loss;
+    row.idle_held = idle.held;
     if (row.walking && row.bot.won) {
       const run_result far = play(fresh_runner, i, options, true, true);
       row.farthest_first = far.result;
@@ -170,7 +177,7 @@ void print_level_qa(const std::vector<level_qa_row>& rows, std::ostream& out) {
   std::snprintf(line, sizeof line, "%-5s %-14s %-10s %-10s %-28s %-11s %-7s %-9s %s\n", "level", "name", "kind",
                 "bot wins", "do-nothing loses", "far first", "missing", "peak ms", "verdict");
   out << line;
-  int failures = 0, unplayed = 0;
+  int failures = 0, unplayed = 0, held = 0;
   for (const level_qa_row& r : rows) {
     const std::string won = r.bot.won ? seconds(r.bot.game_time) : "no";
     const std::string lost = r.losable() ? seconds(r.idle.game_time) + " " + r.loss : "no";
@@ -184,8 +191,10 @@ void print_level_qa(const std::vector<level_qa_row>& rows, std::ostream& out) {
     if (!r.first_missing.empty()) out << "      first " << r.first_missing << "\n";
     failures += r.failed();
     unplayed += !r.has_bot;
+    held += r.has_bot && !r.failed() && r.idle_held;
   }
-  out << rows.size() << " levels: " << failures << " failed, " << unplayed << " without a bot\n";
+  out << rows.size() << " levels: " << failures << " failed, " << unplayed << " without a bot, " << held
+      << " held at a prompt\n";
 }
 
 int run_level_qa(const runner_factory& fresh_runner, std::ostream& out) {

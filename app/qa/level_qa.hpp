@@ -36,8 +36,11 @@ struct level_qa_row {
   [[nodiscard]] bool losable() const { return !idle.won && !idle.timed_out; }
   [[nodiscard]] bool lockable() const { return walking && !farthest_first.won; }
   // A level without its own bot is neither passed nor failed: it is reported as such.
+  // The do-nothing player was held by a prompt that stops time (a tutorial waiting for a
+  // press): the level was not lost, and that is reported, neither passed nor failed.
+  bool idle_held = false;
   [[nodiscard]] bool passed() const { return has_bot && winnable() && losable() && !lockable(); }
-  [[nodiscard]] bool failed() const { return has_bot && !passed(); }
+  [[nodiscard]] bool failed() const { return has_bot && !(winnable() && (losable() || idle_held) && !lockable()); }
 };
 
 // Builds a runner on the game scene, with a fresh install's data, for each run.
