@@ -42,10 +42,14 @@ app_loop_report run_app_loop(scene_runner& runner, automation& driver, const app
       const auto now = std::chrono::steady_clock::now();
       const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
       last = now;
+      if (settings.between_frames) settings.between_frames();
       runner.step(dt);
     }
   } else {
-    for (long long i = 0; i < settings.frames; ++i) runner.step();
+    for (long long i = 0; i < settings.frames; ++i) {
+      if (settings.between_frames) settings.between_frames();
+      runner.step();
+    }
   }
   runner.set_frame_hooks({}, {});
   report.frames = (long long)(runner.frames() - first_frame);

@@ -248,11 +248,18 @@ void game_window::draw(scene& s) {
   SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
   // Read from the input state, so a scripted "press f3" shows the counter as a real key does.
   if (input_state::of(s).key_down("f3")) stats_shown_ = !stats_shown_;
+  // The scene's phases of this frame were timed if the graph showed when it ran; the drawing
+  // laps on from here (the 3D plan and the renderer count as 3D draw, the UI list as UI draw).
+  meter_.begin();
   build_frame_plan(s, size, plan_);
+  meter_.lap(frame_phase::draw_3d);
   ui_.clear();
   if (draw_ui_) build_ui_draw_list(s, size, ui_);
   append(ui_, overlay_list_);
+  meter_.lap(frame_phase::draw_ui);
+  const phase_seconds phases = meter_.take();
   if (stats_shown_) stats_.append_overlay(ui_, size);
+  const double render_start = now_seconds();
   {
     driver_allocations_scope driver_scope;  // the driver compiles and caches on first use
     renderer_->draw(plan_, ui_, width_, height_);
@@ -260,8 +267,11 @@ void game_window::draw(scene& s) {
     SDL_GL_SwapWindow(sdl_->window);
   }
   const double end = now_seconds();
-  if (last_frame_ >= 0) stats_.add_frame(end - last_frame_, end - start);
+  phase_seconds with_render = phases;
+  with_render[static_cast<std::size_t>(frame_phase::draw_3d)] += end - render_start;
+  if (last_frame_ >= 0) stats_.add_frame(end - last_frame_, end - start, stats_shown_ ? with_render : phase_seconds{});
   last_frame_ = end;
+  s.set_phase_meter(stats_shown_ ? &meter_ : nullptr);
 }
 
 bool game_window::read_frame(texture& out) { return renderer_->read_pixels(out); }
