@@ -30,6 +30,7 @@ struct draw_item {
   float view_depth = 0;       // distance along the camera's view
   bool mirrored = false;      // negative scale: the winding turns over
   const renderer* source = nullptr;
+  std::uint32_t order = 0;    // place in the walk: equal depths keep it
 };
 
 struct camera_pass {
