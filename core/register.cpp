@@ -1,6 +1,7 @@
 #include "core/register.hpp"
 
 #include "core/GameManager.hpp"
+#include "core/LevelTimer.hpp"
 #include "core/MyPlayerPos.hpp"
 #include "core/Sound.hpp"
 #include "core/SoundManager.hpp"
@@ -10,6 +11,7 @@ namespace trackshot {
 void register_core_components(engine::component_registry& registry) {
   registry.add<GameManager>();
   registry.add<MyPlayerPos>();
+  registry.add<LevelTimer>();
   registry.add<SoundManager>();
   registry.add<Sound>();
 }

@@ -7,3 +7,6 @@ python3 tools/check_includes.py
 cmake --preset dev >/dev/null
 cmake --build build/dev -j"$jobs"
 ctest --test-dir build/dev --output-on-failure -j"$jobs" --timeout 300
+# Level QA: every level won by the bot, lost by a do-nothing player, not locked by shooting
+# the farthest enemy first.
+build/dev/trackshot --qa

@@ -8,6 +8,7 @@
 // with the level object played (one-based) and the game time of the result; "shown" adds the
 // number the level label shows when that differs (random mode, from the tenth level on).
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct autoplay_options {
   bool shield = true;
   // Game seconds after which a level that is neither won nor lost counts as lost.
   double level_time_limit = 300;
+  // Walking levels: shoot the farthest visible enemy first, as a player who ignores the near
+  // ones might (level QA plays this to find stops that such a player can lock).
+  bool farthest_first = false;
   // Frames after which a level counts as lost and timed out whatever the game clock says, so
   // that a run always ends (ten times the time limit's frames at 60 a second).
   long long level_frame_limit = 180'000;
@@ -45,6 +49,14 @@ struct autoplay_result {
   bool won = false;
   double game_time = 0;
   bool timed_out = false;
+  // The strategy that played the level (its class name: "walking", "sniper" ...); empty when
+  // none applied.
+  std::string kind;
+  // Null references the frame dispatcher caught while the level played.
+  std::uint64_t missing_references = 0;
+  // The dearest frame of the level, in wall-clock milliseconds (not part of the JSON line:
+  // it differs between runs).
+  double peak_frame_ms = 0;
 };
 
 // Reads "--levels N", "--level INDEX", "--no-fire" and "--no-shield" (and the same words without dashes, for the

@@ -16,6 +16,7 @@ struct app_loop_settings {
   std::istream* script = nullptr;  // drives the run when given
   std::ostream* answers = nullptr; // where the script's answers go
   long long frames = -1;           // without a script: how many frames; -1 until the window closes
+  std::function<void()> between_frames;  // without a script: run before each frame (hot reload)
   std::function<void(scene&)> after_frame;  // after each frame, before it is drawn
 };
 

@@ -19,6 +19,11 @@ struct app_options {
   bool headless = false;
   bool demo = false;
   bool help = false;
+  bool qa = false;  // level QA (app/qa/)
+  bool watch = false;       // reload the scene files when they are saved
+  bool sync_test = false;   // the run is played again from its start and must not differ
+  std::string record;       // --record FILE: the run's input and state hashes
+  std::string replay;       // --replay FILE
   std::string scene;         // empty: scenes/game.scene.json, found by find_default_scene
   std::string data;          // empty: key_store::default_folder()
   std::vector<std::string> assets;  // --assets DIR, searched before the default roots

@@ -3,7 +3,6 @@
 // to the viewer in the world) stay clockwise in window coordinates: glFrontFace(GL_CW).
 #include "platform/render/gl_renderer.hpp"
 
-#include <epoxy/gl.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -11,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/gl_api.hpp"
 #include "platform/render/ui_geometry.hpp"
 
 namespace engine {
 
 namespace {
 
-const char* const mesh_vs = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
+const char* const mesh_vs = R"(layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
@@ -34,8 +33,7 @@ void main() {
 )";
 
 // A vertex without a normal (all zero) is shown unlit, in its plain colour.
-const char* const mesh_fs = R"(#version 330 core
-in vec3 v_normal;
+const char* const mesh_fs = R"(in vec3 v_normal;
 in vec2 v_uv;
 uniform vec4 u_color;
 uniform sampler2D u_tex;
@@ -55,8 +53,7 @@ void main() {
 }
 )";
 
-const char* const ui_vs = R"(#version 330 core
-layout(location = 0) in vec2 a_pos;
+const char* const ui_vs = R"(layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform vec2 u_screen;
@@ -69,8 +66,7 @@ void main() {
 }
 )";
 
-const char* const ui_fs = R"(#version 330 core
-in vec2 v_uv;
+const char* const ui_fs = R"(in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
 out vec4 o_color;
@@ -79,7 +75,8 @@ void main() { o_color = v_color * texture(u_tex, v_uv); }
 
 GLuint compile(GLenum kind, const char* source, const char* what) {
   GLuint sh = glCreateShader(kind);
-  glShaderSource(sh, 1, &source, nullptr);
+  const char* parts[] = {glsl_version_header, source};
+  glShaderSource(sh, 2, parts, nullptr);
   glCompileShader(sh);
   GLint ok = 0;
   glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
