@@ -13,12 +13,7 @@ voice_id silent_audio_output::play(const sound_play& p) {
     counts_.emplace(clip, 1);
   ++total_;
   playing_.push_back(id);
-  // The record that drops out lends its strings to the new one, so a full record stops allocating.
-  record r{};
-  if (recent_.size() == recent_limit) {
-    r = std::move(recent_.front());
-    recent_.pop_front();
-  }
+  record& r = recent_.push();
   r.id = id;
   r.clip.assign(clip);
   r.volume = p.volume;
@@ -26,8 +21,19 @@ voice_id silent_audio_output::play(const sound_play& p) {
   r.loop = p.loop;
   r.source.assign(p.source);
   r.state = voice_state::playing;
-  recent_.push_back(std::move(r));
   return id;
+}
+
+silent_audio_output::record& silent_audio_output::recent_plays::push() {
+  if (size_ < recent_limit) {  // not yet full, so the oldest is at 0
+    if (size_ == ring_.size()) {
+      ring_.reserve(recent_limit);
+      ring_.emplace_back();
+    }
+    return ring_[size_++];
+  }
+  first_ = (first_ + 1) % recent_limit;
+  return (*this)[size_ - 1];
 }
 
 silent_audio_output::record* silent_audio_output::recent(voice_id v) {

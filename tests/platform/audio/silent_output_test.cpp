@@ -45,6 +45,12 @@ TEST(SilentOutput, KeepsTheLatestPlaysAndExactCountsPastItsLimit) {
   out.clear();
   EXPECT_TRUE(out.plays().empty());
   EXPECT_EQ(out.play_count(""), 0);
+
+  const engine::voice_id after_clear = out.play(shot);
+  ASSERT_EQ(out.plays().size(), 1u);
+  EXPECT_EQ(out.plays().front().id, after_clear);
+  out.stop(after_clear);
+  EXPECT_EQ(out.plays().front().state, state::stopped) << "found again by its offset";
 }
 
 }  // namespace
