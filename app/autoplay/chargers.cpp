@@ -80,14 +80,14 @@ std::vector<threat> chargers::threats(engine::scene& s, const PlayerScript& play
   std::vector<threat> out;
   const vec3 me = player.get_transform().position();
   constexpr float later = 1000;
-  for (engine::game_object* o : s.find_with_tag("Enemy")) {
+  for (const auto& o : s.find_with_tag("Enemy")) {
     const float d = engine::distance(o->get_transform().position(), me);
     if (d > engagement_range) continue;
     if (auto h = o->get_component<HockeyEnemy>(); h && h->MyHealth > 0) {
       const bool coming = !h->StartOnTrigger || (h->TriggerPoint && h->TriggerPoint->PlayerCrossed);
-      out.push_back({o, coming ? d : 2 * later + d, true});
+      out.push_back({o.get(), coming ? d : 2 * later + d, true});
     } else if (auto r = o->get_component<JustRun>(); r && !r->IsDead && !r->StopMoveToWaypoint) {
-      out.push_back({o, (r->StopRaycaster ? later : 3 * later) + route_left(*r), false});
+      out.push_back({o.get(), (r->StopRaycaster ? later : 3 * later) + route_left(*r), false});
     }
   }
   std::sort(out.begin(), out.end(), [](const threat& a, const threat& b) { return a.urgency < b.urgency; });

@@ -30,7 +30,7 @@ void JustAim::fields(engine::field_visitor& v) {
 }
 
 void JustAim::on_first_frame() {
-  if (engine::game_object* p = scene_ref().find_first_with_tag("Player")) player = p;
+  if (auto p = scene_ref().find_first_with_tag("Player")) player = p.get();
 }
 
 // Whoever kills the aimer disables the animator on its root; the aimer takes that as its death.

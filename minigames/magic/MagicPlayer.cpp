@@ -9,7 +9,7 @@
 #include "minigames/magic/FireElement.hpp"
 #include "minigames/magic/MovingElement.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/collider.hpp"
