@@ -1,7 +1,7 @@
 #include "ads/AdmobAds.hpp"
 
 #include "ads/ad_network.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"

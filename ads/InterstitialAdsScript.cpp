@@ -5,7 +5,7 @@
 
 #include "ads/ad_network.hpp"
 #include "core/GameManager.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/services/ad_services.hpp"

@@ -16,19 +16,21 @@
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_options.hpp"
 #include "platform/app/automation.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/audio/audio_output.hpp"
+#include "platform/audio/clip_library.hpp"
 #include "platform/audio/sdl_audio_output.hpp"
 #include "platform/audio/silent_audio_output.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "platform/data/scene_schema.hpp"
 #include "platform/input/input_state.hpp"
-#include "platform/render/game_window.hpp"
+#include "platform/scene/layers.hpp"
+#include "platform/app/game_window.hpp"
+#include "platform/services/asset_roots.hpp"
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace trackshot {
 namespace {
@@ -170,13 +172,14 @@ int game_main(int argc, char** argv) {
     return bad_argument(error);
 
   const engine::component_registry registry = make_registry();
-  engine::ui_system::set_registry(&registry);
   if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
 
-  std::string scene_file = options->scene.empty() ? engine::find_default_scene(TRACKSHOT_SOURCE_DIR) : options->scene;
+  const engine::asset_roots assets =
+      engine::asset_roots::standard(options->assets, engine::asset_roots::running_executable());
+  std::string scene_file = options->scene.empty() ? engine::find_default_scene(assets) : options->scene;
   if (scene_file.empty())
-    return bad_argument("no scene: scenes/game.scene.json is neither here nor in " TRACKSHOT_SOURCE_DIR
-                        "; name one with --scene");
+    return bad_argument("no scene: no asset root (" + assets.describe() +
+                        ") holds scenes/game.scene.json; name one with --scene or --assets");
 
   std::ifstream script_file;
   std::istream* script = nullptr;
@@ -221,6 +224,11 @@ int game_main(int argc, char** argv) {
   ad_settings.fill = options->ads;
   engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
   services.ads = &ads;
+  services.assets = &assets;
+  engine::clip_library clips;
+  services.clips = &clips;
+  engine::layer_names layers;
+  services.layers = &layers;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
   if (const auto errors = runner.load(); !errors.empty()) {

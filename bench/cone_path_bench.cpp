@@ -40,6 +40,7 @@ using engine::vec3;
 constexpr float frame_dt = 1.0f / 60.0f;
 constexpr int guard_count = 20;
 constexpr int fan = 100;  // rays per circular cone
+constexpr int characters_layer = 8;  // the game scene names it "Characters"
 
 struct wall_box {
   vec3 centre;
@@ -69,7 +70,7 @@ struct guarded_level {
   guarded_level() {
     player = &s.create_object("Player").get_transform();
     player->object().set_tag("Player");
-    player->object().set_layer(engine::layers::characters);
+    player->object().set_layer(characters_layer);
     player->set_position({1, 0, 1});
     player->object().add_component<engine::rigid_body>().set_is_kinematic(true);
     player->object().add_component<engine::capsule_collider>().set_center({0, 1, 0});

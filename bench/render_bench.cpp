@@ -12,7 +12,7 @@
 #include "platform/input/input_state.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/draw_plan.hpp"
-#include "platform/render/game_window.hpp"
+#include "platform/app/game_window.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
 

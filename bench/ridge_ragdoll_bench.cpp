@@ -67,8 +67,8 @@ struct ridge_with_ragdolls {
     engine::scene& s = runner->current();
     const engine::game_object* keep = s.find_by_id(survivor);
     int killed = 0;
-    for (engine::game_object* e : s.find_with_tag("Enemy")) {
-      if (e == keep || killed == ragdolls) continue;
+    for (const engine::Ref<engine::game_object>& e : s.find_with_tag("Enemy")) {
+      if (e.get() == keep || killed == ragdolls) continue;
       trackshot::sniper_kill(*e);
       freed_bodies += static_cast<int>(e->get_components_in_children<engine::rigid_body>().size());
       ++killed;

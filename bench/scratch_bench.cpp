@@ -20,7 +20,7 @@
 #include "platform/input/input_state.hpp"
 #include "platform/physics/box_collider_2d.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/render/game_window.hpp"
+#include "platform/app/game_window.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/ui/canvas.hpp"

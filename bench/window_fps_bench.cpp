@@ -20,7 +20,7 @@
 #include "platform/data/builtin_components.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/render/draw_plan.hpp"
-#include "platform/render/game_window.hpp"
+#include "platform/app/game_window.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/ui_draw_list.hpp"
 #include "platform/store/key_store.hpp"

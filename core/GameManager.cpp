@@ -7,7 +7,7 @@
 #include "core/list_at.hpp"
 #include "player/walking/PlayerScript.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/services/analytics_service.hpp"
@@ -33,7 +33,7 @@ void set_label(const engine::Ref<engine::text_label>& label, int value) {
 std::vector<engine::Ref<engine::game_object>> take_tagged(engine::scene& s, std::string_view tag,
                                                           bool log_names) {
   std::vector<engine::Ref<engine::game_object>> found;
-  for (engine::game_object* o : s.find_with_tag(tag)) {
+  for (const engine::Ref<engine::game_object>& o : s.find_with_tag(tag)) {
     found.emplace_back(o);
     o->get_transform().detach();
     if (log_names) engine::log::debug(o->name());
@@ -117,7 +117,7 @@ void GameManager::on_created() {
     }
   }
   if (AutoCompleteThisLevel) LevelComplete();
-  engine::game_object* player = scene_ref().find_first_with_tag("Player");
+  engine::Ref<engine::game_object> player = scene_ref().find_first_with_tag("Player");
   Player = player ? &player->get_transform() : nullptr;
   SpawnLevel();
 }

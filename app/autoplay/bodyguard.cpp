@@ -64,7 +64,7 @@ std::vector<BodyGuard*> bodyguards::standing_guards(engine::scene& s, const Play
 
 bool bodyguards::soldiers_left(engine::scene& s, const PlayerScript& player) const {
   const vec3 me = player.get_transform().position();
-  for (engine::game_object* o : s.find_with_tag("Enemy"))
+  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Enemy"))
     if (auto ai = o->get_component<ShootingAI>();
         ai && ai->MyHealth > 0 && engine::distance(o->get_transform().position(), me) < engagement_range)
       return true;

@@ -76,8 +76,8 @@ std::optional<aim> sniper::guard_in_sight(engine::scene& s, const engine::transf
 }
 
 std::optional<aim> sniper::drum_among_enemies(engine::scene& s, const engine::transform& cam) const {
-  const std::vector<engine::game_object*> enemies = s.find_with_tag("Enemy");
-  for (engine::game_object* drum : s.find_with_tag("Explosive")) {
+  const std::vector<engine::Ref<engine::game_object>> enemies = s.find_with_tag("Enemy");
+  for (const engine::Ref<engine::game_object>& drum : s.find_with_tag("Explosive")) {
     auto mesh = drum->get_component<engine::mesh_renderer>();
     engine::transform* blast = drum->get_transform().child(0);
     if (!mesh || !mesh->enabled() || !blast) continue;
@@ -86,7 +86,7 @@ std::optional<aim> sniper::drum_among_enemies(engine::scene& s, const engine::tr
     const vec3 scale = blast->lossy_scale();
     const float radius = sphere->radius() * std::max({scale.x, scale.y, scale.z});
     const vec3 centre = blast->position();
-    const auto caught = std::count_if(enemies.begin(), enemies.end(), [&](engine::game_object* e) {
+    const auto caught = std::count_if(enemies.begin(), enemies.end(), [&](const engine::Ref<engine::game_object>& e) {
       return engine::distance(e->get_transform().position(), centre) < radius;
     });
     if (caught < 2) continue;
@@ -101,7 +101,7 @@ std::optional<aim> sniper::drum_among_enemies(engine::scene& s, const engine::tr
 std::optional<aim> sniper::nearest_enemy(engine::scene& s, const engine::transform& cam) const {
   std::optional<aim> best;
   float best_off = std::numeric_limits<float>::max();
-  for (engine::game_object* e : s.find_with_tag("Enemy"))
+  for (const engine::Ref<engine::game_object>& e : s.find_with_tag("Enemy"))
     if (auto a = visible_part(s, cam, *e))
       if (const float off = off_aim(cam, a->point); off < best_off) {
         best_off = off;

@@ -137,7 +137,7 @@ bool vault::slide(controls& c, vec2 to) {
 
 // The brush takes the grime nearest to it, one patch after another, without lifting.
 void vault::wipe(controls& c) {
-  const std::vector<engine::game_object*> grime = c.scene().find_with_tag("Images");
+  const std::vector<engine::Ref<engine::game_object>> grime = c.scene().find_with_tag("Images");
   if (grime.empty() || !brush_) {
     phase_ = phase::park;
     return;
@@ -149,7 +149,7 @@ void vault::wipe(controls& c) {
   const vec2 at = brush_centre();
   vec2 target = at;
   float best = std::numeric_limits<float>::max();
-  for (engine::game_object* g : grime)
+  for (const engine::Ref<engine::game_object>& g : grime)
     if (const vec2 centre = screen_rect(*g).center(); glm::distance(centre, at) < best) {
       best = glm::distance(centre, at);
       target = centre;

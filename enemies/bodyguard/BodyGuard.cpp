@@ -64,7 +64,7 @@ void BodyGuard::describe(engine::operations<BodyGuard>& ops) {
 }
 
 void BodyGuard::on_first_frame() {
-  if (engine::game_object* p = scene_ref().find_first_with_tag("Player")) Player = &p->get_transform();
+  if (engine::Ref<engine::game_object> p = scene_ref().find_first_with_tag("Player")) Player = &p->get_transform();
 }
 
 void BodyGuard::on_frame() {

@@ -5,7 +5,7 @@
 
 #include "core/GameManager.hpp"
 #include "minigames/code/CodeFinder.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/game_object.hpp"

@@ -1,6 +1,6 @@
 #include "minigames/scratch/BrushHandler.hpp"
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/collider_2d.hpp"
 #include "platform/scene/game_object.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/physics_2d_world.hpp"
 #include "platform/render/camera.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -24,17 +24,60 @@ bool is_switch(anim_parameter_type t) {
 }  // namespace
 
 animator::animator(const animator& o)
-    : behaviour<animator>(o),
-      states(o.states),
-      transitions(o.transitions),
-      parameters(o.parameters),
-      speed(o.speed) {}
+    : behaviour<animator>(o), animator_settings(o) {}
 
 void animator::fields(field_visitor& v) {
   field(v, "states", states);
   field(v, "transitions", transitions);
   field(v, "parameters", parameters);
   field(v, "speed", speed);
+}
+
+namespace {
+
+// The parameters' values now, one field per parameter named as the parameter.
+class live_values final : public record_access {
+ public:
+  struct value {
+    std::string name;
+    anim_parameter_type type;
+    float number;
+  };
+  explicit live_values(std::vector<value> values) : values_(std::move(values)) {}
+  [[nodiscard]] std::string_view record_name() const override { return "AnimatorValues"; }
+  void visit_fields(field_visitor& v) override {
+    for (value& p : values_) {
+      if (is_switch(p.type)) {
+        bool on = p.number != 0;
+        v.visit(p.name, on);
+      } else if (p.type == anim_parameter_type::integer) {
+        int n = static_cast<int>(p.number);
+        v.visit(p.name, n);
+      } else {
+        v.visit(p.name, p.number);
+      }
+    }
+  }
+
+ private:
+  std::vector<value> values_;
+};
+
+}  // namespace
+
+void animator::live_fields(field_visitor& v) {
+  prepare();
+  std::string state = current_state(0);
+  float time = normalized_time(0);
+  std::vector<std::string> current;
+  for (int l = 0; l < layer_count(); ++l) current.push_back(current_state(l));
+  std::vector<live_values::value> now;
+  for (const parameter_value& p : values_) now.push_back({p.name, p.type, p.value});
+  live_values values(std::move(now));
+  field(v, "state", state);
+  field(v, "normalizedTime", time);
+  field(v, "currentStates", current);
+  v.visit_record("values", values);
 }
 
 void animator::describe(operations<animator>& ops) {

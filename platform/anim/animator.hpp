@@ -35,20 +35,26 @@ struct anim_clip_info {
   friend bool operator==(const anim_clip_info&, const anim_clip_info&) = default;
 };
 
-class animator : public behaviour<animator> {
- public:
-  static constexpr std::string_view component_name = "Animator";
-
+// Everything fields() lists (the set-up), copied whole into a template's copy.
+struct animator_settings {
   std::vector<anim_state> states;  // the first state of each layer is where it starts
   std::vector<anim_transition> transitions;
   std::vector<anim_parameter> parameters;
   float speed = 1;
+};
+
+class animator : public behaviour<animator>, public animator_settings {
+ public:
+  static constexpr std::string_view component_name = "Animator";
 
   animator() = default;
   // Copies the set-up; the copy starts afresh in its default states.
   animator(const animator& o);
 
   void fields(field_visitor& v) override;
+  // "state" and "normalizedTime" of layer 0, "currentStates" of every layer, and "values": each
+  // parameter's value now, by name.
+  void live_fields(field_visitor& v) override;
   static void describe(operations<animator>& ops);
 
   void set_bool(std::string_view name, bool value);

@@ -1,8 +1,16 @@
 #include "platform/app/app_options.hpp"
 
+#include "platform/services/asset_roots.hpp"
+#include "platform/services/local_ad_provider.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -26,95 +34,169 @@ bool parse_float(const std::string& s, float& out) {
   return true;
 }
 
+// The options as text, as CLI11 finds them; app_options::parse checks and converts them with
+// messages that name the option and the value.
+struct raw_options {
+  bool headless = false, demo = false, help = false, no_fire = false;
+  std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads;
+  std::vector<std::string> assets;
+};
+
+// What an option needs, said when its value is missing.
+struct option_need {
+  std::string_view name;
+  std::string_view needs;
+};
+constexpr option_need needs[] = {
+    {"--scene", "--scene needs a file"},
+    {"--data", "--data needs a folder"},
+    {"--assets", "--assets needs a folder"},
+    {"--script", "--script needs a file, or - for standard input"},
+    {"--write-schema", "--write-schema needs a file"},
+    {"--screenshot", "--screenshot needs a file"},
+    {"--seed", "--seed needs a whole number 0 or more, got ''"},
+    {"--frame-dt", "--frame-dt needs seconds above 0 and at most 1, got ''"},
+    {"--frames", "--frames needs a whole number 0 or more, got ''"},
+    {"--ads", "--ads needs always-fill, never-fill or off, got ''"},
+    {"--levels", "--levels needs a number"},
+    {"--level", "--level needs a number"},
+};
+
+// The option a CLI11 message is about: its name followed by something that is not part of a
+// longer name.
+std::string_view need_named_in(std::string_view message) {
+  for (const auto& n : needs)
+    for (std::size_t at = message.find(n.name); at != std::string_view::npos; at = message.find(n.name, at + 1)) {
+      const std::size_t end = at + n.name.size();
+      if (end == message.size() || !(std::isalnum(static_cast<unsigned char>(message[end])) || message[end] == '-'))
+        return n.needs;
+    }
+  return {};
+}
+
+std::unique_ptr<CLI::App> make_app(raw_options& r) {
+  auto app = std::make_unique<CLI::App>("", "trackshot");
+  app->footer("Exit codes: 0 done, 1 the run failed, 2 a bad argument.");
+  app->get_formatter()->label("Usage", "usage");
+  app->set_help_flag();  // help is an ordinary flag: the app prints it and exits 0
+  app->allow_extras();   // unknown arguments are reported by parse, naming the first one
+  // An option given twice takes its last value, as the hand-written reader did.
+  app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app->add_flag("-h,--help", r.help, "show this help and exit");
+  app->add_flag("--headless", r.headless, "run without a window");
+  app->add_option("--scene", r.scene, "the scene to play (default scenes/game.scene.json in the asset roots)")
+      ->type_name("FILE");
+  app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder)")
+      ->type_name("DIR");
+  app->add_option("--assets", r.assets,
+                  "an asset root (scenes/ and assets/ below it), searched before the current folder, the "
+                  "executable's folder and its ../share/trackshot; may be given more than once")
+      ->type_name("DIR")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app->add_option("--seed", r.seed, "the run's random seed (default 1)")->type_name("N");
+  app->add_option("--frame-dt", r.frame_dt, "seconds per headless frame (default 1/60)")->type_name("S");
+  app->add_option("--frames", r.frames,
+                  "frames to run without a script (default 600 headless, else until the window closes)")
+      ->type_name("N");
+  app->add_option("--script", r.script, "drive the run with an automation script (docs/automation.md)")
+      ->type_name("FILE|-");
+  app->add_option("--write-schema", r.write_schema, "write the JSON Schema of scene files to FILE and exit")
+      ->type_name("FILE");
+  app->add_option("--screenshot", r.screenshot, "save the last frame as a PNG at the end of the run")
+      ->type_name("FILE");
+  app->add_option("--ads", r.ads,
+                  "the local ad provider fills every ad (always-fill, the default), none (never-fill), or "
+                  "shows no ads at all (off)")
+      ->type_name("MODE");
+  app->add_flag("--autoplay,--demo", r.demo, "the autoplay bot plays headless, one JSON line per level");
+  app->add_option("--levels", r.levels, "(autoplay) how many levels to play (default: to the last one)")
+      ->type_name("N");
+  app->add_option("--level", r.level, "(autoplay) the level to start at, zero-based")->type_name("INDEX");
+  app->add_flag("--no-fire", r.no_fire, "(autoplay) the bot never fires");
+  return app;
+}
+
+// Converts the text CLI11 found; the message names the option and the value.
+std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_options& o) {
+  auto given = [&](const char* name) { return app.count(name) > 0; };
+  struct text_option {
+    const char* name;
+    const std::string& value;
+    std::string& out;
+  };
+  for (const text_option& t : {text_option{"--scene", r.scene, o.scene}, text_option{"--data", r.data, o.data},
+                               text_option{"--script", r.script, o.script},
+                               text_option{"--write-schema", r.write_schema, o.write_schema},
+                               text_option{"--screenshot", r.screenshot, o.screenshot}}) {
+    if (!given(t.name)) continue;
+    if (t.value.empty()) return std::string(need_named_in(t.name));
+    t.out = t.value;
+  }
+  for (const auto& a : r.assets) {
+    if (a.empty()) return std::string(need_named_in("--assets"));
+    o.assets.push_back(a);
+  }
+  if (given("--seed") && !parse_u64(r.seed, o.seed))
+    return "--seed needs a whole number 0 or more, got '" + r.seed + "'";
+  if (given("--frame-dt") && (!parse_float(r.frame_dt, o.frame_dt) || o.frame_dt <= 0 || o.frame_dt > 1))
+    return "--frame-dt needs seconds above 0 and at most 1, got '" + r.frame_dt + "'";
+  if (given("--ads") && !parse_ad_fill(r.ads, &o.ads))
+    return "--ads needs always-fill, never-fill or off, got '" + r.ads + "'";
+  if (given("--frames")) {
+    long long n = 0;
+    if (!parse_ll(r.frames, n) || n < 0) return "--frames needs a whole number 0 or more, got '" + r.frames + "'";
+    o.frames = n;
+  }
+  for (const auto& [name, value] : {std::pair<const char*, const std::string&>{"--levels", r.levels},
+                                    std::pair<const char*, const std::string&>{"--level", r.level}}) {
+    if (!given(name)) continue;
+    if (value.empty()) return std::string(need_named_in(name));
+    o.demo_args.push_back(name);
+    o.demo_args.push_back(value);
+  }
+  if (r.no_fire) o.demo_args.push_back("--no-fire");
+  o.headless = r.headless;
+  o.demo = r.demo;
+  o.help = r.help;
+  if (!o.demo_args.empty() && !o.demo) return std::string("--levels, --level and --no-fire go with --demo");
+  return std::nullopt;
+}
+
 }  // namespace
 
 const char* app_options::usage() {
-  return "usage: trackshot [--headless] [--scene FILE] [--data DIR] [--seed N] [--frame-dt S]\n"
-         "                 [--frames N] [--script FILE|-] [--write-schema FILE] [--screenshot FILE]\n"
-         "                 [--ads always-fill|never-fill|off]\n"
-         "                 [--autoplay|--demo [--levels N] [--level INDEX] [--no-fire]]\n"
-         "  --headless         run without a window\n"
-         "  --scene FILE       the scene to play (default scenes/game.scene.json)\n"
-         "  --data DIR         where saved progress and analytics go (default the user's data folder)\n"
-         "  --seed N           the run's random seed (default 1)\n"
-         "  --frame-dt S       seconds per headless frame (default 1/60)\n"
-         "  --frames N         frames to run without a script (default 600 headless, else until\n"
-         "                     the window closes)\n"
-         "  --script FILE|-    drive the run with an automation script (docs/automation.md)\n"
-         "  --write-schema F   write the JSON Schema of scene files to F and exit\n"
-         "  --screenshot FILE  save the last frame as a PNG at the end of the run\n"
-         "  --ads MODE         the local ad provider fills every ad (always-fill, the default), none\n"
-         "                     (never-fill), or shows no ads at all (off)\n"
-         "  --autoplay, --demo the autoplay bot plays headless, one JSON line per level\n"
-         "  --levels N         (demo) how many levels to play (default: to the last one)\n"
-         "  --level INDEX      (demo) the level to start at, zero-based\n"
-         "  --no-fire          (demo) the bot never fires\n";
+  static const std::string text = [] {
+    raw_options r;
+    return make_app(r)->help();
+  }();
+  return text.c_str();
 }
 
 std::optional<app_options> app_options::parse(const std::vector<std::string>& args, std::string* error) {
-  app_options o;
   auto set_error = [&](std::string e) {
     if (error) *error = std::move(e);
     return std::nullopt;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--demo" || a == "--autoplay") {
-      o.demo = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--scene") {
-      if (!value(o.scene)) return set_error("--scene needs a file");
-    } else if (a == "--data") {
-      if (!value(o.data)) return set_error("--data needs a folder");
-    } else if (a == "--script") {
-      if (!value(o.script)) return set_error("--script needs a file, or - for standard input");
-    } else if (a == "--write-schema") {
-      if (!value(o.write_schema)) return set_error("--write-schema needs a file");
-    } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return set_error("--screenshot needs a file");
-    } else if (a == "--seed") {
-      if (!value(v) || !parse_u64(v, o.seed))
-        return set_error("--seed needs a whole number 0 or more, got '" + v + "'");
-    } else if (a == "--frame-dt") {
-      if (!value(v) || !parse_float(v, o.frame_dt) || o.frame_dt <= 0 || o.frame_dt > 1)
-        return set_error("--frame-dt needs seconds above 0 and at most 1, got '" + v + "'");
-    } else if (a == "--ads") {
-      if (!value(v) || !parse_ad_fill(v, &o.ads))
-        return set_error("--ads needs always-fill, never-fill or off, got '" + v + "'");
-    } else if (a == "--no-fire") {
-      o.demo_args.push_back(a);
-    } else if (a == "--levels" || a == "--level") {
-      if (!value(v)) return set_error(a + " needs a number");
-      o.demo_args.push_back(a);
-      o.demo_args.push_back(v);
-    } else if (a == "--frames") {
-      long long n = 0;
-      if (!value(v) || !parse_ll(v, n) || n < 0) return set_error("--frames needs a whole number 0 or more, got '" + v + "'");
-      o.frames = n;
-    } else {
-      return set_error("unknown argument '" + a + "'");
-    }
+  raw_options r;
+  auto app = make_app(r);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  try {
+    app->parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    const std::string_view need = need_named_in(e.what());
+    return set_error(need.empty() ? std::string(e.what()) : std::string(need));
   }
-  if (!o.demo_args.empty() && !o.demo) return set_error("--levels, --level and --no-fire go with --demo");
+  if (const auto extras = app->remaining(); !extras.empty())
+    return set_error("unknown argument '" + extras.front() + "'");
+  app_options o;
+  if (auto problem = convert(r, *app, o)) return set_error(*problem);
   return o;
 }
 
-std::string find_default_scene(const std::string& source_dir) {
-  const std::filesystem::path rel = "scenes/game.scene.json";
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(rel, ec)) return rel.generic_string();
-  const auto in_source = std::filesystem::path(source_dir) / rel;
-  if (!source_dir.empty() && std::filesystem::is_regular_file(in_source, ec)) return in_source.generic_string();
-  return {};
+std::string find_default_scene(const asset_roots& roots) {
+  const auto found = roots.find_file("scenes/game.scene.json");
+  return found ? found->generic_string() : std::string();
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// The game's command line:
-//   trackshot [--headless] [--scene FILE] [--data DIR] [--seed N] [--frame-dt S]
+// The game's command line, read with CLI11 (generated help and errors):
+//   trackshot [--headless] [--scene FILE] [--data DIR] [--assets DIR] [--seed N] [--frame-dt S]
 //             [--frames N] [--script FILE|-] [--write-schema FILE] [--screenshot FILE]
 //             [--ads always-fill|never-fill|off] [--demo [--levels N] [--level INDEX] [--no-fire]]
 
@@ -13,12 +13,15 @@
 
 namespace engine {
 
+class asset_roots;
+
 struct app_options {
   bool headless = false;
   bool demo = false;
   bool help = false;
   std::string scene;         // empty: scenes/game.scene.json, found by find_default_scene
   std::string data;          // empty: key_store::default_folder()
+  std::vector<std::string> assets;  // --assets DIR, searched before the default roots
   std::uint64_t seed = 1;
   float frame_dt = 1.0f / 60.0f;
   std::optional<long long> frames;  // headless without a script: how many frames to run
@@ -35,8 +38,7 @@ struct app_options {
   static const char* usage();
 };
 
-// scenes/game.scene.json in the current folder, else in the source tree the game was built
-// from; empty when neither has it.
-[[nodiscard]] std::string find_default_scene(const std::string& source_dir);
+// scenes/game.scene.json in the first asset root that has it; empty when none has.
+[[nodiscard]] std::string find_default_scene(const asset_roots& roots);
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/field_values.hpp"
 #include "platform/data/json_field_reader.hpp"
 #include "platform/data/json_field_writer.hpp"
@@ -380,15 +380,28 @@ json automation::call(std::string_view rest) {
   member_target t = locate(s, runner_.registry(), rest, "call PATH Type.Operation [ARG...]");
   if (t.members.size() != 1) fail("expected Type.Operation, got " + t.type + "." + t.members[0] + "...");
   const std::vector<json> args = parse_args(t.tail);
+  // What the operation could not do is said in the answer, not only in the log.
+  json warnings = json::array();
+  if (!t.object->active_in_hierarchy())
+    warnings.push_back("'" + t.object->path() + "' is inactive: the operation ran on an inactive object");
+  const std::uint64_t refused_before = s.routines().refused();
+  json answer = ok();
   try {
     component_registry::invoke(runner_.registry(), *t.comp, t.members[0], args);
   } catch (const operation_error& e) {
     fail(e.what());
   } catch (const missing_reference& e) {
     missing_references::record(e.what());
-    return ok({{"note", "a missing reference ended the operation"}});
+    answer["note"] = "a missing reference ended the operation";
   }
-  return ok();
+  if (s.routines().refused() != refused_before) {
+    const std::uint64_t n = s.routines().refused() - refused_before;
+    warnings.push_back(n == 1 ? s.routines().last_refusal()
+                              : std::to_string(n) + " routines could not start; the last: " +
+                                    s.routines().last_refusal());
+  }
+  if (!warnings.empty()) answer["warnings"] = std::move(warnings);
+  return answer;
 }
 
 json automation::get(std::string_view rest) {
@@ -396,7 +409,7 @@ json automation::get(std::string_view rest) {
   member_target t = locate(s, runner_.registry(), rest, "get PATH Type.field");
   if (!trim(t.tail).empty()) fail("unexpected text after the field: " + std::string(t.tail));
   if (t.members.size() == 1 && t.members[0] == "enabled") return ok({{"value", t.comp->enabled()}});
-  json value = write_fields(*t.comp);
+  json value = write_live_fields(*t.comp, s.layers());
   std::string walked = t.type;
   for (const auto& m : t.members) {
     walked += "." + m;
@@ -434,7 +447,7 @@ json automation::set(std::string_view rest) {
     errors.push_back(field + ": " + message);
   };
   live_references refs(s);
-  json_field_reader reader(values, t.type, sink, refs);
+  json_field_reader reader(values, t.type, sink, refs, s.layers());
   t.comp->fields(reader);
   reader.report_unknown();
   errors.insert(errors.end(), refs.errors.begin(), refs.errors.end());
@@ -443,7 +456,7 @@ json automation::set(std::string_view rest) {
     for (const auto& e : errors) all += (all.empty() ? "" : "; ") + e;
     fail(all);
   }
-  json readback = write_fields(*t.comp);
+  json readback = write_fields(*t.comp, s.layers());
   for (const auto& m : t.members) readback = readback.is_object() && readback.contains(m) ? json(readback[m]) : json();
   return ok({{"value", readback}});
 }
@@ -463,7 +476,7 @@ json automation::object(std::string_view rest) {
                     {"active", o.active_self()},
                     {"active_in_hierarchy", o.active_in_hierarchy()},
                     {"tag", o.tag()},
-                    {"layer", field_values::write_layer(o.layer())},
+                    {"layer", field_values::write_layer(o.layer(), s.layers())},
                     {"position", field_values::write(t.position())},
                     {"rotation", field_values::write(t.rotation())},
                     {"local_position", field_values::write(t.local_position())},
@@ -479,7 +492,7 @@ json automation::tag(std::string_view rest) {
   const std::string_view name = trim(rest);
   if (name.empty()) fail("expected tag TAG");
   json paths = json::array();
-  for (game_object* o : current().find_with_tag(name)) paths.push_back(o->path());
+  for (const Ref<game_object>& o : current().find_with_tag(name)) paths.push_back(o->path());
   return ok({{"objects", paths}});
 }
 
@@ -554,6 +567,8 @@ json automation::touch(std::string_view rest) {
 json automation::mouse(std::string_view rest) {
   const auto w = words(rest);
   input_state& in = input_state::of(current());
+  // The script's mouse is the first touch, as the window's is: a press over a button presses it.
+  in.set_mouse_as_touch(true);
   if (w.size() == 3 && w[0] == "move") {
     in.set_mouse_position({to_number(w[1], "X"), to_number(w[2], "Y")});
     return ok();

@@ -1,6 +1,6 @@
 #include "platform/app/scene_runner.hpp"
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/scene_writer.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/store/key_store.hpp"
@@ -38,9 +38,8 @@ void scene_runner::step(float real_dt) {
   if (!scene_) return;
   if (before_) before_();
   if (services_.input) services_.input->begin_frame();
-  scene_->run_frame(real_dt);
+  scene_->run_frame(real_dt);  // the scene writes the key store at its frame end
   ++frames_;
-  flush_keys();
   if (after_) after_(*scene_);
   // A scene whose reload failed keeps its request set; it is not retried every frame.
   if (scene_->reload_requested() && !refused_reload_) (void)reload();

@@ -36,8 +36,8 @@ class scene_runner {
   [[nodiscard]] bool loaded() const { return scene_ != nullptr; }
   [[nodiscard]] scene& current() { return *scene_; }
 
-  // One frame of frame_dt: queued input is applied, the scene runs its frame, the key store is
-  // written if anything was set, then the scene is rebuilt if it asked for a reload.
+  // One frame of frame_dt: queued input is applied, the scene runs its frame (which writes the
+  // key store if anything was set), then the scene is rebuilt if it asked for a reload.
   void step() { step(settings_.frame_dt); }
   void step(float real_dt);
   // Run around every frame (a window reads its events before and draws after).

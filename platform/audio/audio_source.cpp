@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/clip_library.hpp"
 #include "platform/data/component_registry.hpp"
@@ -14,11 +14,7 @@ namespace engine {
 
 audio_source::audio_source(const audio_source& o)
     : behaviour<audio_source>(o),
-      clip(o.clip),
-      volume(o.volume),
-      pitch(o.pitch),
-      loop(o.loop),
-      play_on_awake(o.play_on_awake),
+      audio_source_settings(o),
       resolved_(o.resolved_),
       resolved_name_(o.resolved_name_) {}
 
@@ -30,6 +26,11 @@ void audio_source::fields(field_visitor& v) {
   field(v, "play_on_awake", play_on_awake);
 }
 
+void audio_source::live_fields(field_visitor& v) {
+  bool playing = is_playing();
+  field(v, "isPlaying", playing);
+}
+
 void audio_source::describe(operations<audio_source>& ops) {
   ops.add("play", &audio_source::play);
   ops.add("stop", &audio_source::stop);
@@ -39,7 +40,9 @@ void audio_source::describe(operations<audio_source>& ops) {
 
 clip_ptr audio_source::find_clip(const std::string& name) {
   std::string error;
-  clip_ptr c = clip_library::shared().find(name, &error);
+  const scene_services& services = scene_ref().services();
+  clip_library& library = services.clips ? *services.clips : clip_library::shared();
+  clip_ptr c = library.find(name, &error, services.assets);
   if (!c && reported_missing_ != name) {
     reported_missing_ = name;
     log::warning("AudioSource on '" + object().path() + "': " + error);

@@ -1,7 +1,8 @@
 #pragma once
 // Component "AudioSource": plays one clip at a time (play / stop / is_playing) plus any number
 // of fire-and-forget one-shots on top (play_one_shot) that never cut the clip or each other.
-// Clips are named by text and found in clip_library::shared(). Timing is game time (see
+// Clips are named by text and found in the scene's clip library (its services', else
+// clip_library::shared()). Timing is game time (see
 // audio_system.hpp). Disabling, deactivating or destroying the source stops all it plays.
 
 #include <string>
@@ -16,21 +17,26 @@ namespace engine {
 template <class T>
 class operations;
 
-class audio_source : public behaviour<audio_source> {
- public:
-  static constexpr std::string_view component_name = "AudioSource";
-
+// Everything fields() lists, copied whole into a template's copy.
+struct audio_source_settings {
   std::string clip;  // clip name; empty plays nothing
   float volume = 1;  // 0 .. 1
   float pitch = 1;   // playback rate: 2 plays twice as fast, for half as long
   bool loop = false;
   bool play_on_awake = true;  // play the clip whenever the source becomes enabled
+};
+
+class audio_source : public behaviour<audio_source>, public audio_source_settings {
+ public:
+  static constexpr std::string_view component_name = "AudioSource";
 
   audio_source() = default;
   // Copies the settings, not what the original is playing.
   audio_source(const audio_source& o);
 
   void fields(field_visitor& v) override;
+  // "isPlaying": whether the source's own clip plays now.
+  void live_fields(field_visitor& v) override;
   static void describe(operations<audio_source>& ops);
 
   // Plays the clip from its start, cutting the clip if it was playing (one-shots go on).

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace engine {

@@ -20,6 +20,7 @@ class scene;
 
 class audio_system final : public scene_system {
  public:
+  static constexpr system_slot slot = system_slot::audio;
   static audio_system& of(scene& s);
   explicit audio_system(scene& s);
   // Stops whatever still plays: a reloaded scene starts silent.

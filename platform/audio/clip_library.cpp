@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/audio/clip_synth.hpp"
+#include "platform/services/asset_roots.hpp"
 
 namespace engine {
 
@@ -27,19 +28,13 @@ clip_library& clip_library::shared() {
   return library;
 }
 
-clip_library::clip_library() {
-#ifdef TRACKSHOT_SOURCE_DIR
-  folders_.emplace_back(TRACKSHOT_SOURCE_DIR "/assets/audio");
-#else
-  folders_.emplace_back("assets/audio");
-#endif
-}
+clip_library::clip_library() = default;
 
 void clip_library::add_folder(std::string folder) {
   folders_.insert(folders_.begin(), std::move(folder));
 }
 
-clip_ptr clip_library::find(std::string_view name, std::string* error) {
+clip_ptr clip_library::find(std::string_view name, std::string* error, const asset_roots* roots) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   if (auto it = failed_.find(name); it != failed_.end()) {
     if (error) *error = it->second;
@@ -49,9 +44,15 @@ clip_ptr clip_library::find(std::string_view name, std::string* error) {
     clips_.emplace(std::string(name), made);
     return made;
   }
+  std::vector<std::string> folders = folders_;
+  if (roots) {
+    for (const auto& f : roots->folders("assets/audio")) folders.push_back(f.generic_string());
+  } else {
+    folders.emplace_back("assets/audio");
+  }
   std::string problem;
   if (!name.empty()) {
-    for (const auto& file : candidates(folders_, name)) {
+    for (const auto& file : candidates(folders, name)) {
       std::error_code ec;
       if (!std::filesystem::is_regular_file(file, ec)) continue;
       try {
@@ -71,7 +72,7 @@ clip_ptr clip_library::find(std::string_view name, std::string* error) {
     for (std::size_t i = 0; i < names.size(); ++i)
       problem += (i ? ", " : "") + std::string(names[i]);
     problem += ") nor a WAV file in";
-    for (const auto& f : folders_) problem += " " + f;
+    for (const auto& f : folders) problem += " " + f;
   }
   failed_.emplace(std::string(name), problem);
   if (error) *error = problem;

@@ -45,9 +45,9 @@ bool parse_hex_color(std::string_view s, color& out) {
   return true;
 }
 
-bool layer_of(const json& j, int& out) {
+bool layer_of(const json& j, int& out, const layer_names& names) {
   if (j.is_string()) {
-    out = layers::from_name(j.get<std::string>());
+    out = names.from_name(j.get<std::string>());
     return out >= 0;
   }
   if (j.is_number_integer()) {
@@ -144,7 +144,7 @@ std::string read(const json& j, color& out) {
   return expected("a colour [r, g, b, a] or \"#rrggbbaa\"", j);
 }
 
-std::string read(const json& j, layer_mask& out) {
+std::string read(const json& j, layer_mask& out, const layer_names& names) {
   if (j.is_number_integer()) {
     const auto v = j.get<long long>();
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
@@ -167,15 +167,15 @@ std::string read(const json& j, layer_mask& out) {
   layer_mask m{0};
   for (const auto& e : j) {
     int l = -1;
-    if (!layer_of(e, l)) return "no layer is named " + describe(e);
+    if (!layer_of(e, l, names)) return "no layer is named " + describe(e);
     m.bits |= 1u << l;
   }
   out = m;
   return {};
 }
 
-std::string read_layer(const json& j, int& out) {
-  if (layer_of(j, out)) return {};
+std::string read_layer(const json& j, int& out, const layer_names& names) {
+  if (layer_of(j, out, names)) return {};
   if (j.is_string()) return "no layer is named " + describe(j);
   return expected("a layer name or an index 0..31", j);
 }
@@ -228,16 +228,16 @@ json write(color c) {
   return hex;
 }
 
-json write(layer_mask m) {
+json write(layer_mask m, const layer_names& names) {
   if (m.bits == 0xffffffffu) return "Everything";
   json out = json::array();
   for (int l = 0; l < layers::count; ++l)
-    if (m.contains(l)) out.push_back(write_layer(l));
+    if (m.contains(l)) out.push_back(write_layer(l, names));
   return out;
 }
 
-json write_layer(int layer) {
-  const auto name = layers::name_of(layer);
+json write_layer(int layer, const layer_names& names) {
+  const auto name = names.name_of(layer);
   if (name.empty()) return layer;
   return std::string(name);
 }

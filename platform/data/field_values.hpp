@@ -9,6 +9,7 @@
 
 #include "platform/math/math.hpp"
 #include "platform/scene/fields.hpp"
+#include "platform/scene/layers.hpp"
 
 namespace engine::field_values {
 
@@ -27,8 +28,9 @@ using nlohmann::json;
 // Euler angles in degrees.
 [[nodiscard]] std::string read(const json& j, quat& out);
 [[nodiscard]] std::string read(const json& j, color& out);
-[[nodiscard]] std::string read(const json& j, layer_mask& out);
-[[nodiscard]] std::string read_layer(const json& j, int& out);
+// Layer names are looked up in `names` (a scene's: scene::layers()).
+[[nodiscard]] std::string read(const json& j, layer_mask& out, const layer_names& names);
+[[nodiscard]] std::string read_layer(const json& j, int& out, const layer_names& names);
 [[nodiscard]] std::string read_enum(const json& j, int& out, std::span<const std::string_view> names);
 
 // Floats are written as the shortest decimal that reads back as the same float.
@@ -40,8 +42,8 @@ using nlohmann::json;
 // "#rrggbbaa" when every channel is a multiple of 1/255, else [r, g, b, a].
 [[nodiscard]] json write(color c);
 // A list of layer names (indices for unnamed layers), or "Everything".
-[[nodiscard]] json write(layer_mask m);
+[[nodiscard]] json write(layer_mask m, const layer_names& names);
 // The layer's name, or its index when it has none.
-[[nodiscard]] json write_layer(int layer);
+[[nodiscard]] json write_layer(int layer, const layer_names& names);
 
 }  // namespace engine::field_values

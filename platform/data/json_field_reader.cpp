@@ -21,8 +21,9 @@ field_map items_of(const field_value& array) {
 }  // namespace
 
 json_field_reader::json_field_reader(const field_map& values, std::string prefix,
-                                     const field_error_sink& errors, reference_sink& refs, bool list)
-    : values_(values), prefix_(std::move(prefix)), errors_(errors), refs_(refs), list_(list) {}
+                                     const field_error_sink& errors, reference_sink& refs,
+                                     const layer_names& layers, bool list)
+    : values_(values), prefix_(std::move(prefix)), errors_(errors), refs_(refs), layers_(layers), list_(list) {}
 
 const field_value* json_field_reader::take(std::string_view name) {
   known_.emplace_back(name);
@@ -47,7 +48,13 @@ void json_field_reader::scalar(std::string_view name, T& v) {
   const field_value* f = take(name);
   if (!f) return;
   T parsed = v;
-  if (auto err = field_values::read(f->node.json(), parsed); !err.empty()) {
+  std::string err;
+  if constexpr (std::is_same_v<T, layer_mask>) {
+    err = field_values::read(f->node.json(), parsed, layers_);
+  } else {
+    err = field_values::read(f->node.json(), parsed);
+  }
+  if (!err.empty()) {
     fail(*f, name, err);
     return;
   }
@@ -87,7 +94,7 @@ void json_field_reader::visit_list(std::string_view name, list_access& l) {
   }
   const field_map items = items_of(*f);
   l.resize(items.size());
-  json_field_reader inner(items, label(name), errors_, refs_, true);
+  json_field_reader inner(items, label(name), errors_, refs_, layers_, true);
   for (std::size_t i = 0; i < items.size(); ++i) l.visit_element(inner, i);
 }
 
@@ -100,7 +107,7 @@ void json_field_reader::visit_record(std::string_view name, record_access& r) {
     return;
   }
   const field_map members = members_of(*f);
-  json_field_reader inner(members, label(name), errors_, refs_);
+  json_field_reader inner(members, label(name), errors_, refs_, layers_);
   r.visit_fields(inner);
   inner.report_unknown();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/data/source_json.hpp"
 #include "platform/scene/fields.hpp"
+#include "platform/scene/layers.hpp"
 
 namespace engine {
 
@@ -43,9 +44,10 @@ using field_error_sink =
 
 class json_field_reader final : public field_visitor {
  public:
-  // `prefix` names the component type; a list reader names its elements by index.
+  // `prefix` names the component type; a list reader names its elements by index. Layer names
+  // are the scene's (`layers`).
   json_field_reader(const field_map& values, std::string prefix, const field_error_sink& errors,
-                    reference_sink& refs, bool list = false);
+                    reference_sink& refs, const layer_names& layers, bool list = false);
 
   // Reports every value that no field took as an unknown field.
   void report_unknown();
@@ -75,6 +77,7 @@ class json_field_reader final : public field_visitor {
   std::string prefix_;
   const field_error_sink& errors_;
   reference_sink& refs_;
+  const layer_names& layers_;
   bool list_;
   std::set<std::string, std::less<>> taken_;
   std::vector<std::string> known_;  // every field the component lists, for messages

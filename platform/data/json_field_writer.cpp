@@ -20,7 +20,8 @@ nlohmann::json reference_text(handle_target* target) {
   return o->path();
 }
 
-json_field_writer::json_field_writer(nlohmann::json& out, bool list) : out_(out), list_(list) {
+json_field_writer::json_field_writer(nlohmann::json& out, const layer_names& layers, bool list)
+    : out_(out), layers_(layers), list_(list) {
   out_ = list ? nlohmann::json::array() : nlohmann::json::object();
 }
 
@@ -41,7 +42,7 @@ void json_field_writer::visit(std::string_view name, vec3& v) { put(name, field_
 void json_field_writer::visit(std::string_view name, quat& v) { put(name, field_values::write(v)); }
 void json_field_writer::visit(std::string_view name, color& v) { put(name, field_values::write(v)); }
 void json_field_writer::visit(std::string_view name, layer_mask& v) {
-  put(name, field_values::write(v));
+  put(name, field_values::write(v, layers_));
 }
 
 void json_field_writer::visit_enum(std::string_view name, int& v,
@@ -59,22 +60,31 @@ void json_field_writer::visit_ref(std::string_view name, ref_base& r, const ref_
 
 void json_field_writer::visit_list(std::string_view name, list_access& l) {
   nlohmann::json items;
-  json_field_writer inner(items, true);
+  json_field_writer inner(items, layers_, true);
   for (std::size_t i = 0; i < l.size(); ++i) l.visit_element(inner, i);
   put(name, std::move(items));
 }
 
 void json_field_writer::visit_record(std::string_view name, record_access& r) {
   nlohmann::json fields;
-  json_field_writer inner(fields);
+  json_field_writer inner(fields, layers_);
   r.visit_fields(inner);
   put(name, std::move(fields));
 }
 
-nlohmann::json write_fields(component& c) {
+nlohmann::json write_fields(component& c, const layer_names& layers) {
   nlohmann::json out;
-  json_field_writer w(out);
+  json_field_writer w(out, layers);
   c.fields(w);
+  return out;
+}
+
+nlohmann::json write_live_fields(component& c, const layer_names& layers) {
+  nlohmann::json out = write_fields(c, layers);
+  nlohmann::json live = nlohmann::json::object();
+  json_field_writer w(live, layers);
+  c.live_fields(w);
+  for (auto it = live.begin(); it != live.end(); ++it) out[it.key()] = it.value();
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/fields.hpp"
+#include "platform/scene/layers.hpp"
 
 namespace engine {
 
@@ -15,7 +16,9 @@ namespace engine {
 class json_field_writer final : public field_visitor {
  public:
   // `out` becomes an object of the visited fields (an array for a list's elements).
-  explicit json_field_writer(nlohmann::json& out, bool list = false);
+  // Layer masks are written with `layers`' names.
+  explicit json_field_writer(nlohmann::json& out, const layer_names& layers = layer_names::engine(),
+                             bool list = false);
 
   void visit(std::string_view name, bool& v) override;
   void visit(std::string_view name, int& v) override;
@@ -34,10 +37,14 @@ class json_field_writer final : public field_visitor {
  private:
   void put(std::string_view name, nlohmann::json v);
   nlohmann::json& out_;
+  const layer_names& layers_;
   bool list_;
 };
 
-// Every field of a component, as an object.
-[[nodiscard]] nlohmann::json write_fields(component& c);
+// Every field of a component, as an object, with layer names from `layers` (the component's
+// scene's; the engine's own for a component in no scene).
+[[nodiscard]] nlohmann::json write_fields(component& c, const layer_names& layers = layer_names::engine());
+// The component's fields with its live values (component::live_fields) laid over them.
+[[nodiscard]] nlohmann::json write_live_fields(component& c, const layer_names& layers);
 
 }  // namespace engine

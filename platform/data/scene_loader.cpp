@@ -108,7 +108,7 @@ class build_pass final : public reference_sink {
         if ((err = field_values::read(j, tag)).empty()) g.set_tag(tag);
       } else if (key == "layer") {
         int layer = 0;
-        if ((err = field_values::read_layer(j, layer)).empty()) g.set_layer(layer);
+        if ((err = field_values::read_layer(j, layer, scene_.layers())).empty()) g.set_layer(layer);
       } else if (key == "active") {
         bool active = true;
         if ((err = field_values::read(j, active)).empty()) g.set_active(active);
@@ -136,7 +136,7 @@ class build_pass final : public reference_sink {
       return;
     }
     component& comp = g.attach_component(type->create());
-    json_field_reader reader(c.fields, c.type, errors_, *this);
+    json_field_reader reader(c.fields, c.type, errors_, *this, scene_.layers());
     comp.fields(reader);
     reader.report_unknown();
     if (c.enabled.node) {
@@ -211,11 +211,14 @@ scene_load_result load(const component_registry& registry, std::string_view text
     result.errors.push_back({file, failure.line, "", "", "bad JSON" + where + ": " + failure.message});
     return result;
   }
-  scene_outline outline(folder, display_folder, options.max_objects);
+  scene_services services = options.services;
+  if (!services.registry) services.registry = &registry;
+  // The scene comes first: the file names layers into the scene's layer names.
+  auto s = std::make_unique<scene>(services, options.seed);
+  scene_outline outline(folder, display_folder, options.max_objects, s->layers());
   outline.read_scene(std::move(doc), file);
   for (auto& c : options.carried) outline.carry(c.path, source_json::from_json(std::move(c.object)));
   outline.settle_ids();
-  auto s = std::make_unique<scene>(options.services, options.seed);
   if (!outline.too_many_objects()) {
     build_pass pass(registry, outline, *s);
     pass.build_all();

@@ -74,8 +74,10 @@ bool contains_object(const object_outline& root, const object_outline* s) {
 
 }  // namespace
 
-scene_outline::scene_outline(std::filesystem::path folder, std::string display_folder, std::size_t max_objects)
-    : folder_(std::move(folder)), display_folder_(std::move(display_folder)), max_objects_(max_objects) {}
+scene_outline::scene_outline(std::filesystem::path folder, std::string display_folder, std::size_t max_objects,
+                             layer_names& layers)
+    : folder_(std::move(folder)), display_folder_(std::move(display_folder)), max_objects_(max_objects),
+      layers_(layers) {}
 
 void scene_outline::error(const field_value& at, const object_outline* object, std::string field,
                        std::string message) {
@@ -151,11 +153,11 @@ void scene_outline::read_layers(const field_value& list) {
       continue;
     }
     const auto& name = it.value().get_ref<const std::string&>();
-    if (const int existing = layers::from_name(name); existing >= 0 && existing != index) {
+    if (const int existing = layers_.from_name(name); existing >= 0 && existing != index) {
       error(at, nullptr, "layers", "the layer name '" + name + "' is already layer " + std::to_string(existing));
       continue;
     }
-    layers::set_name(index, name);
+    layers_.set_name(index, name);
   }
 }
 

@@ -3,14 +3,16 @@
 #include "platform/data/field_values.hpp"
 #include "platform/data/json_field_writer.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
 
 namespace engine {
 
 nlohmann::json write_object(const game_object& o) {
   const transform& t = o.get_transform();
+  const layer_names& layers = o.scene_ref().layers();
   nlohmann::json j = {{"name", o.name()},
                       {"tag", o.tag()},
-                      {"layer", field_values::write_layer(o.layer())},
+                      {"layer", field_values::write_layer(o.layer(), layers)},
                       {"active", o.active_self()},
                       {"position", field_values::write(t.local_position())},
                       {"rotation", field_values::write(t.local_rotation())},
@@ -20,7 +22,7 @@ nlohmann::json write_object(const game_object& o) {
   nlohmann::json components = nlohmann::json::array();
   for (const auto& c : o.components()) {
     if (c->destroy_pending()) continue;
-    nlohmann::json entry = write_fields(*c);
+    nlohmann::json entry = write_fields(*c, layers);
     entry["type"] = std::string(c->type_name());
     if (!c->enabled()) entry["enabled"] = false;
     components.push_back(std::move(entry));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/input/scene_input.hpp"
 #include "platform/scene/scene.hpp"
 

@@ -13,6 +13,7 @@ namespace engine {
 
 class scene_input final : public scene_system {
  public:
+  static constexpr system_slot slot = system_slot::input;
   static scene_input& of(scene& s);
 
   [[nodiscard]] input_state& state() { return state_; }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/nav/nav_system.hpp"
 #include "platform/scene/game_object.hpp"
@@ -25,14 +25,7 @@ std::string text(vec3 p) {
 
 }  // namespace
 
-nav_agent::nav_agent(const nav_agent& o)
-    : behaviour<nav_agent>(o),
-      speed(o.speed),
-      angular_speed(o.angular_speed),
-      acceleration(o.acceleration),
-      stopping_distance(o.stopping_distance),
-      auto_braking(o.auto_braking),
-      update_rotation(o.update_rotation) {}
+nav_agent::nav_agent(const nav_agent& o) : behaviour<nav_agent>(o), nav_agent_settings(o) {}
 
 void nav_agent::fields(field_visitor& v) {
   field(v, "speed", speed);

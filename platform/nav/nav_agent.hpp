@@ -21,18 +21,21 @@ namespace engine {
 template <class T>
 class operations;
 
-class nav_agent : public behaviour<nav_agent> {
- public:
-  static constexpr std::string_view component_name = "NavMeshAgent";
-  // How far from the agent, and from a destination, a point of the mesh is looked for.
-  static constexpr vec3 search_extents{2, 4, 2};
-
+// Everything fields() lists, copied whole into a template's copy.
+struct nav_agent_settings {
   float speed = 3.5f;           // units per second
   float angular_speed = 120;    // degrees per second
   float acceleration = 8;       // units per second²
   float stopping_distance = 0;  // units short of the destination where it halts
   bool auto_braking = true;
   bool update_rotation = true;
+};
+
+class nav_agent : public behaviour<nav_agent>, public nav_agent_settings {
+ public:
+  static constexpr std::string_view component_name = "NavMeshAgent";
+  // How far from the agent, and from a destination, a point of the mesh is looked for.
+  static constexpr vec3 search_extents{2, 4, 2};
 
   nav_agent() = default;
   // Copies the settings, not the path.

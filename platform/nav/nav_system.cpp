@@ -1,6 +1,6 @@
 #include "platform/nav/nav_system.hpp"
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/nav/nav_surface.hpp"
 #include "platform/scene/scene.hpp"
 

@@ -18,6 +18,7 @@ class nav_surface;
 
 class nav_system final : public scene_system {
  public:
+  static constexpr system_slot slot = system_slot::navigation;
   static nav_system& of(scene& s);
   explicit nav_system(scene& s) : scene_(s) {}
 

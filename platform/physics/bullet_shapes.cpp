@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/physics/bullet_world.hpp"
 #include "platform/physics/mesh_data.hpp"
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace engine {
@@ -235,7 +235,7 @@ void bullet_world::build_body(body_entry& b) {
   b.built = true;
   b.shape_dirty = true;
   // The first settings always apply.
-  b.kinematic = !b.owner->is_kinematic_;
+  b.kinematic = !b.owner->settings_.is_kinematic;
   apply_settings(b);
   if (!b.kinematic) {
     b.body->setLinearVelocity(to_bt(b.owner->velocity_));
@@ -447,7 +447,7 @@ void bullet_world::remove_body_from_world(body_entry& b, bool wake) {
 void bullet_world::apply_settings(body_entry& b) {
   b.dirty = false;
   const rigid_body& o = *b.owner;
-  float mass = o.mass_;
+  float mass = o.settings_.mass;
   if (!(mass > 0) || !std::isfinite(mass)) {
     if (mass != b.mass)
       log::warning("Rigidbody on '" + o.object().path() + "': mass " + std::to_string(mass) +
@@ -455,20 +455,20 @@ void bullet_world::apply_settings(body_entry& b) {
     mass = 1e-7f;
   }
   const float dt = last_dt_;
-  if (mass == b.mass && o.drag_ == b.drag && o.angular_drag_ == b.angular_drag && dt == b.dt &&
-      o.is_kinematic_ == b.kinematic && o.use_gravity_ == b.gravity && o.freeze_rotation_ == b.freeze)
+  if (mass == b.mass && o.settings_.drag == b.drag && o.settings_.angular_drag == b.angular_drag && dt == b.dt &&
+      o.settings_.is_kinematic == b.kinematic && o.settings_.use_gravity == b.gravity && o.settings_.freeze_rotation == b.freeze)
     return;
-  const bool switch_kind = o.is_kinematic_ != b.kinematic;
+  const bool switch_kind = o.settings_.is_kinematic != b.kinematic;
   const bool was_in = b.in_world;
   // A body frozen where it lies still holds up what rests on it; one set free may fall.
-  if (switch_kind) remove_body_from_world(b, !o.is_kinematic_);
+  if (switch_kind) remove_body_from_world(b, !o.settings_.is_kinematic);
   b.mass = mass;
-  b.drag = o.drag_;
-  b.angular_drag = o.angular_drag_;
+  b.drag = o.settings_.drag;
+  b.angular_drag = o.settings_.angular_drag;
   b.dt = dt;
-  b.kinematic = o.is_kinematic_;
-  b.gravity = o.use_gravity_;
-  b.freeze = o.freeze_rotation_;
+  b.kinematic = o.settings_.is_kinematic;
+  b.gravity = o.settings_.use_gravity;
+  b.freeze = o.settings_.freeze_rotation;
 
   btRigidBody& rb = *b.body;
   const btVector3 zero(0, 0, 0);
@@ -489,6 +489,10 @@ void bullet_world::apply_settings(body_entry& b) {
     }
     rb.setMassProps(mass, inertia);
     if (switch_kind) {
+      // Bullet derives a kinematic body's velocity from the motion code gave it; a body let go
+      // starts at rest unless code sets its velocity.
+      rb.setLinearVelocity(zero);
+      rb.setAngularVelocity(zero);
       rb.forceActivationState(ACTIVE_TAG);
       rb.setDeactivationTime(0);
     }

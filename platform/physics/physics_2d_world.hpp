@@ -24,6 +24,7 @@ class collider_2d;
 
 class physics_2d_world : public scene_system {
  public:
+  static constexpr system_slot slot = system_slot::physics_2d;
   explicit physics_2d_world(scene& s);
   ~physics_2d_world() override;
   physics_2d_world(const physics_2d_world&) = delete;

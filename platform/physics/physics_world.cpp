@@ -8,13 +8,6 @@
 namespace engine {
 namespace {
 
-// The last world looked up, so that queries skip the search through the scene's systems.
-struct world_cache {
-  scene* owner = nullptr;
-  physics_world* world = nullptr;
-};
-world_cache cache;
-
 struct delivering_scope {
   explicit delivering_scope(bool& f) : flag(f) { flag = true; }
   ~delivering_scope() { flag = false; }
@@ -30,16 +23,11 @@ physics_world::physics_world(scene& s) : scene_(s), backend_(std::make_unique<bu
   scratch_.contacts.reserve(16);
 }
 
-physics_world::~physics_world() {
-  if (cache.world == this) cache = {};
-}
+physics_world::~physics_world() = default;
 
 physics_world& physics_world::of(scene& s) {
-  if (cache.owner == &s) return *cache.world;
-  physics_world* w = s.system<physics_world>();
-  if (!w) w = &s.add_system(std::make_unique<physics_world>(s));
-  cache = {&s, w};
-  return *w;
+  if (auto* w = s.system<physics_world>()) return *w;
+  return s.add_system(std::make_unique<physics_world>(s));
 }
 
 vec3 physics_world::gravity() const { return backend_->gravity(); }

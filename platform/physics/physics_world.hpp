@@ -38,6 +38,7 @@ inline constexpr float infinite_distance = std::numeric_limits<float>::infinity(
 
 class physics_world : public scene_system {
  public:
+  static constexpr system_slot slot = system_slot::physics_3d;
   explicit physics_world(scene& s);
   ~physics_world() override;
   physics_world(const physics_world&) = delete;

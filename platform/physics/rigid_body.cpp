@@ -14,14 +14,7 @@ std::span<const std::string_view> enum_names(force_mode) {
   return names;
 }
 
-rigid_body::rigid_body(const rigid_body& o)
-    : behaviour<rigid_body>(o),
-      mass_(o.mass_),
-      drag_(o.drag_),
-      angular_drag_(o.angular_drag_),
-      use_gravity_(o.use_gravity_),
-      is_kinematic_(o.is_kinematic_),
-      freeze_rotation_(o.freeze_rotation_) {}
+rigid_body::rigid_body(const rigid_body& o) : behaviour<rigid_body>(o), settings_(o.settings_) {}
 
 rigid_body::~rigid_body() {
   if (!entry_) return;
@@ -33,32 +26,32 @@ void rigid_body::settings_changed() {
 }
 
 void rigid_body::set_mass(float m) {
-  mass_ = m;
+  settings_.mass = m;
   settings_changed();
 }
 
 void rigid_body::set_drag(float d) {
-  drag_ = d;
+  settings_.drag = d;
   settings_changed();
 }
 
 void rigid_body::set_angular_drag(float d) {
-  angular_drag_ = d;
+  settings_.angular_drag = d;
   settings_changed();
 }
 
 void rigid_body::set_use_gravity(bool g) {
-  use_gravity_ = g;
+  settings_.use_gravity = g;
   settings_changed();
 }
 
 void rigid_body::set_is_kinematic(bool k) {
-  is_kinematic_ = k;
+  settings_.is_kinematic = k;
   settings_changed();
 }
 
 void rigid_body::set_freeze_rotation(bool f) {
-  freeze_rotation_ = f;
+  settings_.freeze_rotation = f;
   settings_changed();
 }
 
@@ -92,7 +85,7 @@ void rigid_body::add_force(vec3 f, force_mode mode) {
 
 void rigid_body::add_explosion_force(float force, vec3 position, float radius,
                                      float upwards_modifier, force_mode mode) {
-  if (!entry_ || is_kinematic_) return;
+  if (!entry_ || settings_.is_kinematic) return;
   const engine::bounds b = entry_->world->body_bounds(*this);
   const vec3 nearest = glm::clamp(position, b.min(), b.max());
   const float d = glm::length(nearest - position);
@@ -115,12 +108,12 @@ void rigid_body::sleep() {
 }
 
 void rigid_body::fields(field_visitor& v) {
-  field(v, "mass", mass_);
-  field(v, "drag", drag_);
-  field(v, "angularDrag", angular_drag_);
-  field(v, "useGravity", use_gravity_);
-  field(v, "isKinematic", is_kinematic_);
-  field(v, "freezeRotation", freeze_rotation_);
+  field(v, "mass", settings_.mass);
+  field(v, "drag", settings_.drag);
+  field(v, "angularDrag", settings_.angular_drag);
+  field(v, "useGravity", settings_.use_gravity);
+  field(v, "isKinematic", settings_.is_kinematic);
+  field(v, "freezeRotation", settings_.freeze_rotation);
 }
 
 void rigid_body::on_enabled() { physics_world::of(scene_ref()).add(*this); }

@@ -40,20 +40,20 @@ class rigid_body : public behaviour<rigid_body> {
   rigid_body(const rigid_body& o);
   ~rigid_body() override;
 
-  [[nodiscard]] float mass() const { return mass_; }
+  [[nodiscard]] float mass() const { return settings_.mass; }
   // A mass that is not positive is replaced by a tiny one, with a warning naming the body.
   void set_mass(float m);
   // Linear damping per second: each step multiplies the velocity by 1 / (1 + drag x dt).
-  [[nodiscard]] float drag() const { return drag_; }
+  [[nodiscard]] float drag() const { return settings_.drag; }
   void set_drag(float d);
-  [[nodiscard]] float angular_drag() const { return angular_drag_; }
+  [[nodiscard]] float angular_drag() const { return settings_.angular_drag; }
   void set_angular_drag(float d);
-  [[nodiscard]] bool use_gravity() const { return use_gravity_; }
+  [[nodiscard]] bool use_gravity() const { return settings_.use_gravity; }
   void set_use_gravity(bool g);
-  [[nodiscard]] bool is_kinematic() const { return is_kinematic_; }
+  [[nodiscard]] bool is_kinematic() const { return settings_.is_kinematic; }
   // Contacts keep going across the switch: a body inside a trigger sees no exit and enter.
   void set_is_kinematic(bool k);
-  [[nodiscard]] bool freeze_rotation() const { return freeze_rotation_; }
+  [[nodiscard]] bool freeze_rotation() const { return settings_.freeze_rotation; }
   void set_freeze_rotation(bool f);
 
   [[nodiscard]] vec3 velocity() const;
@@ -83,12 +83,16 @@ class rigid_body : public behaviour<rigid_body> {
   friend class bullet_world;
   void settings_changed();
 
-  float mass_ = 1;
-  float drag_ = 0;
-  float angular_drag_ = 0.05f;
-  bool use_gravity_ = true;
-  bool is_kinematic_ = false;
-  bool freeze_rotation_ = false;
+  // Everything fields() lists, copied whole into a template's copy.
+  struct settings {
+    float mass = 1;
+    float drag = 0;
+    float angular_drag = 0.05f;
+    bool use_gravity = true;
+    bool is_kinematic = false;
+    bool freeze_rotation = false;
+  };
+  settings settings_;
   // Kept while the body is out of the simulation, handed to it when it goes in.
   vec3 velocity_{0};
   vec3 angular_velocity_{0};

@@ -1,6 +1,6 @@
 #include "platform/physics/rigid_body_2d.hpp"
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/game_object.hpp"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/texture_library.hpp"
@@ -59,7 +59,8 @@ const texture* resolve_texture(const material& m, const game_object* owner) {
   if (m.texture_file.empty()) return nullptr;
   static std::set<std::string, std::less<>> reported;
   std::string error;
-  auto t = texture_library::shared().find(m.texture_file, &error);
+  auto t = texture_library::shared().find(m.texture_file, &error,
+                                          owner ? owner->scene_ref().services().assets : nullptr);
   if (!t && reported.insert(m.texture_file).second)
     log::error((owner ? owner->path() : std::string("a material")) + ": " + error + "; drawn without it");
   return t.get();

@@ -2,14 +2,11 @@
 
 #include <filesystem>
 
+#include "platform/services/asset_roots.hpp"
+
 namespace engine {
 
-texture_library::texture_library() {
-#ifdef TRACKSHOT_SOURCE_DIR
-  folders_.emplace_back(TRACKSHOT_SOURCE_DIR "/assets");
-#endif
-  folders_.emplace_back("assets");
-}
+texture_library::texture_library() = default;
 
 texture_library& texture_library::shared() {
   static texture_library library;
@@ -20,7 +17,7 @@ void texture_library::add_folder(std::string folder) {
   folders_.insert(folders_.begin(), std::move(folder));
 }
 
-std::shared_ptr<texture> texture_library::find(std::string_view file, std::string* error) {
+std::shared_ptr<texture> texture_library::find(std::string_view file, std::string* error, const asset_roots* roots) {
   if (auto it = loaded_.find(file); it != loaded_.end()) return it->second;
   if (auto it = failed_.find(file); it != failed_.end()) {
     if (error) *error = it->second;
@@ -30,7 +27,13 @@ std::shared_ptr<texture> texture_library::find(std::string_view file, std::strin
   if (std::filesystem::path(file).is_absolute()) {
     candidates.emplace_back(file);
   } else {
-    for (const std::string& folder : folders_) candidates.push_back(folder + "/" + std::string(file));
+    std::vector<std::string> folders = folders_;
+    if (roots) {
+      for (const auto& f : roots->folders("assets")) folders.push_back(f.generic_string());
+    } else {
+      folders.emplace_back("assets");
+    }
+    for (const std::string& folder : folders) candidates.push_back(folder + "/" + std::string(file));
   }
   std::string reasons;
   for (const std::string& path : candidates) {

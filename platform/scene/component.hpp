@@ -43,6 +43,10 @@ class component : public handle_target {
   [[nodiscard]] virtual std::unique_ptr<component> clone() const = 0;
   // Lists the fields a scene file may set (see fields.hpp).
   virtual void fields(field_visitor&) {}
+  // What the component is doing now, beside its set-up: read-only values that the automation
+  // script's `get` shows (and that override a set-up field of the same name there). Scene
+  // files never read or write them.
+  virtual void live_fields(field_visitor&) {}
   // Lower runs first; the same value keeps scene order.
   [[nodiscard]] virtual int execution_order() const { return 0; }
 

@@ -1,6 +1,6 @@
 #include "platform/scene/game_object.hpp"
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace engine {
@@ -63,8 +63,10 @@ void component::set_enabled(bool e) {
 routine_id component::start_routine(routine r) {
   // Running, or being created on an active object (created may start routines).
   if (!live_ && !(enabled_ && owner_->active_in_hierarchy() && !destroy_pending_)) {
-    log::warning("a routine could not start: its component '" + std::string(type_name()) +
-                 "' on '" + owner_->path() + "' is not active; activate the object first");
+    std::string why = "a routine could not start: its component '" + std::string(type_name()) + "' on '" +
+                      owner_->path() + "' is not active; activate the object first";
+    log::warning(why);
+    owner_->scene_ref().routines().note_refused(std::move(why));
     return 0;
   }
   return owner_->scene_ref().routines().start(*this, std::move(r));

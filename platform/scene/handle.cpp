@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 
 namespace engine {
 namespace {

@@ -1,49 +1,51 @@
 #include "platform/scene/layers.hpp"
 
-namespace engine::layers {
-namespace {
-std::array<std::string, count>& names() {
-  static std::array<std::string, count> n = [] {
-    std::array<std::string, count> a;
-    a[0] = "Default";
-    a[1] = "TransparentFX";
-    a[2] = "Ignore Raycast";
-    a[4] = "Water";
-    a[5] = "UI";
-    a[8] = "Characters";
-    a[9] = "Enemy";
-    a[10] = "Player";
-    a[11] = "Ground";
-    return a;
-  }();
-  return n;
-}
-}  // namespace
+namespace engine {
 
-int from_name(std::string_view name) {
+layer_names::layer_names() {
+  names_[0] = "Default";
+  names_[1] = "TransparentFX";
+  names_[2] = "Ignore Raycast";
+  names_[4] = "Water";
+  names_[5] = "UI";
+}
+
+const layer_names& layer_names::engine() {
+  static const layer_names names;
+  return names;
+}
+
+int layer_names::from_name(std::string_view name) const {
   if (name.empty()) return -1;
-  for (int i = 0; i < count; ++i)
-    if (names()[i] == name) return i;
+  for (int i = 0; i < layers::count; ++i)
+    if (names_[i] == name) return i;
   return -1;
 }
 
-std::string_view name_of(int layer) {
-  return layer >= 0 && layer < count ? std::string_view(names()[layer]) : std::string_view();
+std::string_view layer_names::name_of(int layer) const {
+  return layer >= 0 && layer < layers::count ? std::string_view(names_[layer]) : std::string_view();
 }
 
-bool set_name(int layer, std::string_view name) {
-  if (layer < 0 || layer >= count) return false;
-  names()[layer] = std::string(name);
+bool layer_names::set_name(int layer, std::string_view name) {
+  if (layer < 0 || layer >= layers::count) return false;
+  names_[layer] = std::string(name);
   return true;
 }
 
-layer_mask default_raycast_mask() { return {~(1u << ignore_raycast)}; }
-
-layer_mask mask_of(std::initializer_list<std::string_view> list) {
+layer_mask layer_names::mask_of(std::initializer_list<std::string_view> list) const {
   layer_mask m{0};
   for (auto n : list)
     if (int l = from_name(n); l >= 0) m.bits |= 1u << l;
   return m;
 }
 
-}  // namespace engine::layers
+namespace layers {
+
+int from_name(std::string_view name) { return layer_names::engine().from_name(name); }
+std::string_view name_of(int layer) { return layer_names::engine().name_of(layer); }
+layer_mask default_raycast_mask() { return {~(1u << ignore_raycast)}; }
+layer_mask mask_of(std::initializer_list<std::string_view> names) { return layer_names::engine().mask_of(names); }
+
+}  // namespace layers
+
+}  // namespace engine

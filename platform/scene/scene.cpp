@@ -1,9 +1,11 @@
 #include "platform/scene/scene.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
+#include "platform/scene/layers.hpp"
 #include "platform/services/null_analytics.hpp"
 #include "platform/store/key_store.hpp"
 
@@ -63,7 +65,7 @@ scene::~scene() {
   tweens_.clear();
   roots_.clear();
   owned_.clear();
-  systems_.clear();
+  for (auto& sys : systems_) sys.reset();
 }
 
 game_object& scene::adopt(std::unique_ptr<game_object> obj, game_object* parent) {
@@ -121,7 +123,7 @@ void scene::on_component_enabled_changed(component& c) {
   if (c.enabled_) {
     go_live(c);
   } else {
-    go_dead(c);
+    go_dead(c, false);  // a disabled component's routines go on
   }
 }
 
@@ -131,22 +133,24 @@ void scene::go_live(component& c) {
     dispatch([&] { c.on_created(); });
   }
   if (c.live_) return;
-  // created may have deactivated the object or disabled the component; routines it started
-  // then end with it.
-  if (!c.enabled_ || !c.owner_->active_in_hierarchy_ || c.destroy_pending_) {
+  // created may have deactivated the object or destroyed the component: routines it started
+  // then end with it. A component that only disabled itself keeps them.
+  if (!c.owner_->active_in_hierarchy_ || c.destroy_pending_) {
     routines_.stop_all(c);
     return;
   }
+  if (!c.enabled_) return;
   c.live_ = true;
   c.live_since_ = clock_.frame();
   if (!c.first_frame_done_) first_frames_pending_ = true;
   dispatch([&] { c.on_enabled(); });
 }
 
-void scene::go_dead(component& c) {
+void scene::go_dead(component& c, bool end_routines) {
+  // Deactivation and destruction end the component's routines, even one disabled before.
+  if (end_routines) routines_.stop_all(c);
   if (!c.live_) return;
   c.live_ = false;
-  routines_.stop_all(c);
   dispatch([&] { c.on_disabled(); });
 }
 
@@ -411,17 +415,32 @@ void scene::run_physics_steps(int steps) {
     for_live([](component& c) {
       if (c.first_frame_done_) c.on_physics_step();
     });
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->physics_step(*this, clock_.fixed_delta());
+    for_systems([&](scene_system& sys) { sys.physics_step(*this, clock_.fixed_delta()); });
     clock_.set_in_physics_step(false);
   }
+}
+
+void scene::put_system(system_slot slot, std::unique_ptr<scene_system> s) {
+  auto& at = systems_[std::size_t(slot)];
+  if (at)
+    throw std::logic_error("the scene already has a " + std::string(system_slot_names[std::size_t(slot)]) +
+                           " subsystem");
+  at = std::move(s);
+}
+
+template <class F>
+void scene::for_systems(F&& f) {
+  // A subsystem may be added while another runs (the first canvas shown); a later slot then
+  // runs in the same walk.
+  for (auto& sys : systems_)
+    if (sys) f(*sys);
 }
 
 void scene::run_frame(float real_delta) {
   if (!started_) start();
   const int steps = clock_.begin_frame(real_delta);
   if (snapshot_dirty_) rebuild_snapshot();
-  // Index loops: a system may be added while another runs (the first canvas shown).
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->frame_begin(*this);
+  for_systems([&](scene_system& sys) { sys.frame_begin(*this); });
   run_first_frames();
   run_physics_steps(steps);
   for_live([](component& c) {
@@ -433,19 +452,20 @@ void scene::run_frame(float real_delta) {
     if (c.first_frame_done_) c.on_late_frame();
   });
   process_destroys();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->frame_end(*this);
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].sys->render(*this);
+  for_systems([&](scene_system& sys) { sys.frame_end(*this); });
+  write_keys();
+  for_systems([&](scene_system& sys) { sys.render(*this); });
 }
 
-std::vector<game_object*> scene::find_with_tag(std::string_view tag) const {
-  std::vector<game_object*> out;
+std::vector<Ref<game_object>> scene::find_with_tag(std::string_view tag) const {
+  std::vector<Ref<game_object>> out;
   for_each_object([&](game_object& o) {
-    if (o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) out.push_back(&o);
+    if (o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) out.emplace_back(o);
   });
   return out;
 }
 
-game_object* scene::find_first_with_tag(std::string_view tag) const {
+Ref<game_object> scene::find_first_with_tag(std::string_view tag) const {
   game_object* found = nullptr;
   for_each_object([&](game_object& o) {
     if (!found && o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) found = &o;
@@ -510,10 +530,23 @@ game_object* scene::find(std::string_view path) const {
   return found;
 }
 
+void scene::write_keys() {
+  // Whoever drives the scene, a value set during a frame is on disk when the frame ends. A
+  // failed write keeps the values dirty and is reported by the store itself.
+  key_store& k = keys();
+  if (k.dirty()) (void)k.flush();
+}
+
 key_store& scene::keys() {
   if (services_.keys) return *services_.keys;
   if (!own_keys_) own_keys_ = std::make_unique<key_store>(key_store::in_memory());
   return *own_keys_;
+}
+
+layer_names& scene::layers() {
+  if (services_.layers) return *services_.layers;
+  if (!own_layers_) own_layers_ = std::make_unique<layer_names>();
+  return *own_layers_;
 }
 
 analytics_service& scene::analytics() {

@@ -2,13 +2,13 @@
 // A scene: a forest of objects, the frame loop that calls their components in a fixed order,
 // and the per-scene clock, routines, tweens, random source and subsystems.
 //
-// Frame order: input -> physics steps (physics_step callbacks, simulation, contacts) ->
+// Frame order: subsystems' frame begin (in slot order, scene_system.hpp) -> physics steps (physics_step callbacks, simulation, contacts) ->
 // frame callbacks -> due routines -> tweens -> late_frame -> deferred destroys -> render.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/math/random_source.hpp"
@@ -50,8 +50,9 @@ class scene {
   [[nodiscard]] bool tearing_down() const { return tearing_down_; }
   void run_frame(float real_delta);
 
-  [[nodiscard]] std::vector<game_object*> find_with_tag(std::string_view tag) const;
-  [[nodiscard]] game_object* find_first_with_tag(std::string_view tag) const;
+  // Handles, so that an object destroyed later reads as missing, as any reference does.
+  [[nodiscard]] std::vector<Ref<game_object>> find_with_tag(std::string_view tag) const;
+  [[nodiscard]] Ref<game_object> find_first_with_tag(std::string_view tag) const;
   [[nodiscard]] int count_with_tag(std::string_view tag) const;
   // "/A/B/C" with "[n]" among equal sibling names, or "#id".
   [[nodiscard]] game_object* find(std::string_view path) const;
@@ -79,18 +80,19 @@ class scene {
   [[nodiscard]] const std::vector<transform*>& root_transforms() const { return roots_; }
   [[nodiscard]] std::size_t object_count() const { return owned_.size(); }
 
+  // A subsystem type names its slot as `static constexpr system_slot slot`. Each slot holds
+  // one subsystem; adding a second to a taken slot throws std::logic_error.
   template <class T>
   T& add_system(std::unique_ptr<T> s) {
     T& ref = *s;
-    systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+    put_system(T::slot, std::move(s));
     return ref;
   }
   template <class T>
   [[nodiscard]] T* system() const {
-    for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.sys.get())) return t;
-    return nullptr;
+    return static_cast<T*>(systems_[std::size_t(T::slot)].get());
   }
+  [[nodiscard]] scene_system* system_at(system_slot slot) const { return systems_[std::size_t(slot)].get(); }
 
   [[nodiscard]] game_clock& clock() { return clock_; }
   [[nodiscard]] const game_clock& clock() const { return clock_; }
@@ -101,6 +103,9 @@ class scene {
   // in-memory store and a recording analytics hook of its own.
   [[nodiscard]] key_store& keys();
   [[nodiscard]] analytics_service& analytics();
+  // The layer names of this scene: its services' (the game's), else a table of its own that
+  // starts with the engine's names.
+  [[nodiscard]] layer_names& layers();
   [[nodiscard]] const scene_services& services() const { return services_; }
   [[nodiscard]] scene_services& services() { return services_; }
 
@@ -130,10 +135,6 @@ class scene {
   void move_sibling(transform& t, int index);
 
  private:
-  struct system_entry {
-    std::type_index type;
-    std::unique_ptr<scene_system> sys;
-  };
   struct pending_destroy {
     Ref<game_object> object;
     Ref<component> comp;
@@ -148,13 +149,17 @@ class scene {
   game_object& adopt(std::unique_ptr<game_object> obj, game_object* parent);
   void propagate(game_object& obj, bool active);
   void go_live(component& c);
-  void go_dead(component& c);
+  void go_dead(component& c, bool end_routines = true);
   void rebuild_snapshot();
   void run_first_frames();
   void run_physics_steps(int steps);
+  void put_system(system_slot slot, std::unique_ptr<scene_system> s);
+  template <class F>
+  void for_systems(F&& f);
   template <class F>
   void for_live(F&& f);
   void process_destroys();
+  void write_keys();
   void destroy_tree(game_object& obj);
   void release(game_object& obj);
   [[nodiscard]] bool runs_now(const component& c) const;
@@ -173,10 +178,11 @@ class scene {
   std::vector<std::pair<int, std::size_t>> order_scratch_;
   std::vector<component*> sorted_scratch_;
   std::vector<pending_destroy> destroys_;
-  std::vector<system_entry> systems_;
+  std::array<std::unique_ptr<scene_system>, system_slot_count> systems_;
   std::string source_file_;
   std::unique_ptr<key_store> own_keys_;
   std::unique_ptr<analytics_service> own_analytics_;
+  std::unique_ptr<layer_names> own_layers_;
   bool snapshot_dirty_ = true;
   bool first_frames_pending_ = false;
   bool started_ = false;

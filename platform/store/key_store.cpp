@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <system_error>
+
+#include <zlib.h>
 
 namespace engine {
 namespace {
@@ -26,19 +27,11 @@ constexpr std::string_view temp_prefix = "keys.dat.tmp-";
 // A real keys.dat holds a few dozen lines; anything this large is not one.
 constexpr std::size_t max_file_bytes = 64u << 20;
 
-std::uint32_t crc32(std::string_view bytes) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFFu] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+// The standard CRC-32 (zlib's), so tools outside the game can check a file. Bodies are far
+// below max_file_bytes, which fits zlib's length type.
+std::uint32_t body_checksum(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
+  return std::uint32_t(::crc32(::crc32(0L, Z_NULL, 0), data, uInt(bytes.size())));
 }
 
 std::string hex8(std::uint32_t v) {
@@ -465,7 +458,7 @@ std::optional<key_store::map_type> key_store::parse(std::string_view text, std::
            (body.size() < head->body_bytes ? " (truncated)" : "");
     return fail();
   }
-  if (std::uint32_t crc = crc32(body); crc != head->crc) {
+  if (std::uint32_t crc = body_checksum(body); crc != head->crc) {
     what = "checksum mismatch (header says crc32=" + hex8(head->crc) + ", the body has " +
            hex8(crc) + ")";
     return fail();
@@ -484,7 +477,7 @@ std::string key_store::serialize(const map_type& values) {
     body += '\n';
   }
   return std::string(magic) + " " + std::to_string(format_version) +
-         " bytes=" + std::to_string(body.size()) + " crc32=" + hex8(crc32(body)) + "\n" + body;
+         " bytes=" + std::to_string(body.size()) + " crc32=" + hex8(body_checksum(body)) + "\n" + body;
 }
 
 std::int32_t key_store::get_int(std::string_view key) const { return get_int(key, 0); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/time/game_clock.hpp"
 

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the routines of one scene: resumes those that are due, once per frame, in start order.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/time/routine.hpp"
@@ -29,6 +31,14 @@ class routine_scheduler {
   [[nodiscard]] std::size_t running() const;
   [[nodiscard]] bool is_running(routine_id id) const;
   [[nodiscard]] const game_clock& clock() const { return clock_; }
+  // A routine that could not start (its component was not running): counted with the reason,
+  // so that a caller (the automation script's `call`) can say so.
+  void note_refused(std::string why) {
+    ++refused_;
+    last_refusal_ = std::move(why);
+  }
+  [[nodiscard]] std::uint64_t refused() const { return refused_; }
+  [[nodiscard]] const std::string& last_refusal() const { return last_refusal_; }
 
  private:
   struct entry {
@@ -49,6 +59,8 @@ class routine_scheduler {
   // under themselves.
   std::vector<routine_id> executing_;
   bool needs_compact_ = false;
+  std::uint64_t refused_ = 0;
+  std::string last_refusal_;
 };
 
 }  // namespace engine

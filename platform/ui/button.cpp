@@ -69,7 +69,7 @@ bool button::click(std::string* error) {
     if (error) *error = "the button on '" + object().path() + "' is not interactable";
     return false;
   }
-  const bool ok = invoke_bindings(on_click, ui_system::registry(), "onClick of '" + object().path() + "'", error);
+  const bool ok = invoke_bindings(on_click, ui_system::registry(scene_ref()), "onClick of '" + object().path() + "'", error);
   // Listeners run after the bindings, as added; each one ends on its own missing reference.
   const auto listeners = listeners_;
   for (const auto& f : listeners) scene_ref().dispatch(f);

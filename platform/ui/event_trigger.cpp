@@ -18,7 +18,7 @@ void event_trigger::fields(field_visitor& v) {
 
 void event_trigger::run(const std::vector<ui_binding>& list, std::string_view event_name) {
   if (list.empty()) return;
-  invoke_bindings(list, ui_system::registry(), std::string(event_name) + " of '" + object().path() + "'", nullptr);
+  invoke_bindings(list, ui_system::registry(scene_ref()), std::string(event_name) + " of '" + object().path() + "'", nullptr);
 }
 
 void event_trigger::on_pointer_down(const pointer_event&) { run(pointer_down, "pointerDown"); }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/render/texture_library.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
 
 namespace engine {
 
@@ -49,7 +50,7 @@ bool image::set_sprite_file(std::string_view file, std::string* error) {
   sprite_ = {};
   if (file.empty()) return true;
   std::string why;
-  auto tex = texture_library::shared().find(file, &why);
+  auto tex = texture_library::shared().find(file, &why, scene_ref().services().assets);
   resolved_file_ = sprite_file_;
   if (!tex) {
     if (error) *error = why;
@@ -66,7 +67,7 @@ void image::resolve_sprite_file() const {
   sprite_ = {};
   if (sprite_file_.empty()) return;
   std::string why;
-  if (auto tex = texture_library::shared().find(sprite_file_, &why))
+  if (auto tex = texture_library::shared().find(sprite_file_, &why, scene_ref().services().assets))
     sprite_ = sprite::whole(std::move(tex));
   else
     log::error("Image on '" + object().path() + "': " + why);

@@ -109,7 +109,7 @@ void input_field::drop_focus() {
 void input_field::unfocus() {
   if (!focused_) return;
   drop_focus();
-  invoke_bindings(on_end_edit, ui_system::registry(), "onEndEdit of '" + object().path() + "'", nullptr);
+  invoke_bindings(on_end_edit, ui_system::registry(scene_ref()), "onEndEdit of '" + object().path() + "'", nullptr);
 }
 
 int input_field::insert(std::string_view typed) {
@@ -151,16 +151,16 @@ void input_field::delete_forward() {
 void input_field::changed() {
   update_display();
   if (on_value_changed.empty()) return;
-  invoke_bindings(on_value_changed, ui_system::registry(), "onValueChanged of '" + object().path() + "'",
+  invoke_bindings(on_value_changed, ui_system::registry(scene_ref()), "onValueChanged of '" + object().path() + "'",
                   nullptr);
 }
 
 bool input_field::submit(std::string* error) {
   const std::string where = " of '" + object().path() + "'";
   std::string submit_error, end_error;
-  const bool submitted = invoke_bindings(on_submit, ui_system::registry(), "onSubmit" + where, &submit_error);
+  const bool submitted = invoke_bindings(on_submit, ui_system::registry(scene_ref()), "onSubmit" + where, &submit_error);
   if (focused_) drop_focus();
-  const bool ended = invoke_bindings(on_end_edit, ui_system::registry(), "onEndEdit" + where, &end_error);
+  const bool ended = invoke_bindings(on_end_edit, ui_system::registry(scene_ref()), "onEndEdit" + where, &end_error);
   if (error && !(submitted && ended))
     *error = submit_error + (!submit_error.empty() && !end_error.empty() ? "; " : "") + end_error;
   return submitted && ended;

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/game_object.hpp"
 
@@ -49,7 +49,9 @@ bool ui_binding::invoke(const component_registry* registry, std::string* error) 
     if (error) *error = describe() + ": " + why;
     return false;
   };
-  if (!registry) return fail("no component registry is set (the app calls ui_system::set_registry)");
+  if (!registry)
+    return fail("no component registry is set (the scene's services name none and "
+                "ui_system::set_registry was not called)");
   game_object* obj = target.get();
   if (!obj) return fail(target.is_set() ? "the target object was destroyed" : "the binding has no target object");
   engine::component* c = obj->find_component(component);

@@ -55,6 +55,10 @@ ui_system& ui_system::of(scene& s) {
 void ui_system::set_registry(const component_registry* registry) { g_registry = registry; }
 const component_registry* ui_system::registry() { return g_registry; }
 
+const component_registry* ui_system::registry(const scene& s) {
+  return s.services().registry ? s.services().registry : g_registry;
+}
+
 void ui_system::frame_begin(scene& s) {
   const input_state& in = input_state::of(s);
   layout(s, in.screen_size());

@@ -28,15 +28,19 @@ class input_state;
 
 class ui_system : public scene_system {
  public:
+  static constexpr system_slot slot = system_slot::ui;
   // Pixels a pressed pointer moves before a drag begins.
   static constexpr float default_drag_threshold = 10;
 
   // The scene's instance, added on first use.
   static ui_system& of(scene& s);
 
-  // The registry that UI bindings call operations through; the app sets it once for the
-  // process. Without one, bindings fail with a message saying so.
+  // The registry that UI bindings of a scene call operations through: the scene's services'
+  // (a loaded scene has its loader's), else the one set for scenes built in code. Without one,
+  // bindings fail with a message saying so.
   static void set_registry(const component_registry* registry);
+  [[nodiscard]] static const component_registry* registry(const scene& s);
+  // The one set for scenes built in code.
   [[nodiscard]] static const component_registry* registry();
 
   void frame_begin(scene& s) override;

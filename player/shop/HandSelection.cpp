@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/GameManager.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/math/random_source.hpp"
 #include "platform/render/renderer.hpp"

@@ -13,10 +13,11 @@
 #include "core/rules/sight_ray.hpp"
 #include "core/rules/take_out.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/physics/stored_hit_fields.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/joystick.hpp"
@@ -45,6 +46,8 @@ float nearest_equivalent(float current, float target) {
 }
 
 }  // namespace
+
+void PlayerScript::live_fields(engine::field_visitor& v) { engine::visit_stored_hit(v, "hit", hit); }
 
 void PlayerScript::fields(engine::field_visitor& v) {
   engine::field(v, "Anim", Anim);
@@ -136,9 +139,9 @@ void PlayerScript::on_first_frame() {
   StoreWalkingSpeed = WalkingSpeed;
   HealthBar.Initialize();
   AllEnemies.clear();
-  for (engine::game_object* enemy : s.find_with_tag("Enemy")) AllEnemies.emplace_back(enemy);
+  for (const engine::Ref<engine::game_object>& enemy : s.find_with_tag("Enemy")) AllEnemies.emplace_back(enemy);
   EnemiesCount = static_cast<int>(AllEnemies.size());
-  if (engine::game_object* last = s.find_first_with_tag("LastWaypoint")) {
+  if (engine::Ref<engine::game_object> last = s.find_first_with_tag("LastWaypoint")) {
     st = last->get_component<StopTrack>();
     const float d = engine::distance(get_transform().position(), st->get_transform().position());
     engine::slider& bar = *ProgressionBar;

@@ -138,6 +138,8 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   engine::Ref<engine::game_object> EnemyBloodEffect;
 
   void fields(engine::field_visitor& v) override;
+  // "hit": the latest aim ray's result, for the automation script.
+  void live_fields(engine::field_visitor& v) override;
   static void describe(engine::operations<PlayerScript>& ops);
   void on_created() override;
   void on_first_frame() override;

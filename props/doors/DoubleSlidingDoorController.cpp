@@ -15,8 +15,8 @@ namespace {
 
 // The only layer whose objects hold a sliding door open.
 bool is_character(const engine::collider& c) {
-  static const int characters = engine::layers::from_name("Characters");
-  return c.object().layer() == characters;
+  const engine::game_object& o = c.object();
+  return o.layer() == o.scene_ref().layers().from_name("Characters");
 }
 
 }  // namespace

@@ -26,15 +26,14 @@ void CheckForExplosion::on_frame() {
   first_child(get_transform()).set_active(true);
   DisableScript = true;
   start_routine(DestroyWallSript());
+  set_enabled(false);
 }
 
-// The watcher switches itself off only at the end: a disabled component's routines stop.
 engine::routine CheckForExplosion::DestroyWallSript() {
   co_await engine::wait_seconds(effect_time);
   first_child(get_transform()).set_active(false);
   co_await engine::wait_seconds(pieces_linger);
   DestroyWallScript->object().set_active(false);
-  set_enabled(false);
 }
 
 }  // namespace trackshot

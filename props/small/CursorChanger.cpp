@@ -1,6 +1,6 @@
 #include "props/small/CursorChanger.hpp"
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/render/texture_library.hpp"

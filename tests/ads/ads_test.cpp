@@ -12,7 +12,7 @@
 #include "ads/InterstitialAdsScript.hpp"
 #include "app/game_components.hpp"
 #include "core/GameManager.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/audio/silent_audio_output.hpp"
 #include "platform/scene/game_object.hpp"

@@ -2,7 +2,7 @@
 
 #include "core/list_at.hpp"
 #include "level_flow_fixture.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 
 namespace core_test {
 namespace {

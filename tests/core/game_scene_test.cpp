@@ -114,7 +114,7 @@ TEST_F(GameSceneTest, StartWinContinueLandsOnTheNextLevelAndTheKeysOutliveThePro
   EXPECT_EQ(text_of("level_txt"), "Level-1");
 
   // Take out whatever the level holds the way the game does, then wait out the delay.
-  for (game_object* e : scene().find_with_tag("Enemy")) e->set_tag("Untagged");
+  for (const engine::Ref<game_object>& e : scene().find_with_tag("Enemy")) e->set_tag("Untagged");
   gm().UpdateEnemy();
   ASSERT_TRUE(gm().CheckLevelCompletion);
   EXPECT_TRUE(by_id("confetti_0").active_self());

@@ -164,7 +164,7 @@ class LevelFlowFixture : public ::testing::Test {
 
   // Takes every enemy of the active level out the way the game does: re-tag, then recount.
   void kill_all_enemies() {
-    for (game_object* e : scene->find_with_tag("Enemy")) trackshot::take_out(*e);
+    for (const engine::Ref<game_object>& e : scene->find_with_tag("Enemy")) trackshot::take_out(*e);
   }
   // One scene life that ends in a win, then the reload.
   void win_and_reload() {

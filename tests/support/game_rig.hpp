@@ -12,6 +12,7 @@
 #include "core/SoundManager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/scene/layers.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
@@ -39,9 +40,16 @@ struct walking_hud_pieces {
   engine::game_object* gameplay_ui = nullptr;
 };
 
+// The layer game.scene.json names "Characters" (and the rig names in its scenes).
+inline constexpr int characters_layer = 8;
+
 class game_rig {
  public:
-  explicit game_rig(engine::scene& s) : s_(s) {}
+  // Names the game's layers in the scene, as game.scene.json's "layers" entry does.
+  explicit game_rig(engine::scene& s) : s_(s) {
+    const char* names[] = {"Characters", "Enemy", "Player", "Ground"};
+    for (int i = 0; i < 4; ++i) s_.layers().set_name(characters_layer + i, names[i]);
+  }
 
   engine::game_object& object(std::string name, engine::game_object* parent = nullptr) {
     return s_.create_object(std::move(name), parent);

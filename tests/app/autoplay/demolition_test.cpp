@@ -9,7 +9,7 @@
 
 #include "app/autoplay/autoplay.hpp"
 #include "app/game_components.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/services/local_ad_provider.hpp"

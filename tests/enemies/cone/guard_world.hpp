@@ -33,7 +33,7 @@ class guard_world {
   explicit guard_world(engine::vec3 player_at = {0, 0, 20}) : s({}, 7) {
     test_support::game_rig rig(s);
     auto& p = rig.tagged_player(player_at);
-    p.set_layer(engine::layers::characters);
+    p.set_layer(test_support::characters_layer);
     p.add_component<engine::rigid_body>().set_is_kinematic(true);
     p.add_component<engine::capsule_collider>().set_center({0, 1, 0});
     player = &p.get_transform();

@@ -11,7 +11,7 @@
 #include "minigames/brick_wall/DWGCreateBrick.hpp"
 #include "minigames/brick_wall/DWGDestroyer.hpp"
 #include "minigames/brick_wall/DWGPhysicsCheck.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"

@@ -7,7 +7,7 @@
 #include "core/GameManager.hpp"
 #include "minigames/code/CodeFinder.hpp"
 #include "minigames/code/CodeKeypad.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/input_field.hpp"

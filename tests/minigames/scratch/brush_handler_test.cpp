@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "minigames/scratch/BrushHandler.hpp"
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/physics/box_collider_2d.hpp"
 #include "platform/ui/image.hpp"
 #include "scratch_fixture.hpp"

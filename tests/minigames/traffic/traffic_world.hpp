@@ -69,7 +69,7 @@ class traffic_world {
   trackshot::MoveToClickPoint& walker(engine::vec3 at, engine::vec3 exit) {
     auto& o = object("Walker", at);
     o.set_tag("Player");
-    o.set_layer(engine::layers::characters);
+    o.set_layer(8);  // the layer the game scene names "Characters"
     o.add_component<engine::rigid_body>().set_is_kinematic(true);
     o.add_component<engine::capsule_collider>().set_center({0, 1, 0});
     anim = &o.add_component<engine::animator>();

@@ -76,7 +76,7 @@ TEST(FP_Shooting, ACartridgeAppearsBesideTheEjectionPointAndFalls) {
   e.hold(0, true);
   e.run_for(0.05);
   e.hold(0, false);
-  engine::game_object* c = e.s.find_first_with_tag("Brass");
+  engine::Ref<engine::game_object> c = e.s.find_first_with_tag("Brass");
   ASSERT_NE(c, nullptr);
   EXPECT_NEAR(c->get_transform().position().x, 1, 0.01) << "one unit along the point's right";
   e.run_for(1);

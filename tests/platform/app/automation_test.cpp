@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/test_components.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/store/key_store.hpp"

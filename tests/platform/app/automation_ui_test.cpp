@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/automation.hpp"
+#include "platform/data/builtin_components.hpp"
 #include "platform/data/test_components.hpp"
+#include "platform/input/input_state.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -53,6 +55,22 @@ TEST_F(AutomationUi, TypeAndSubmitFillTheEntryField) {
   const json a = run("type /Canvas/Play Button x");
   EXPECT_EQ(a["ok"], false);
   EXPECT_NE(a["error"].get<std::string>().find("has no InputField"), std::string::npos) << a;
+}
+
+// No process-wide registry is set: a loaded scene's bindings call through its loader's.
+TEST(AutomationMouse, MouseDownAndUpOverAButtonPressItAsTheWindowsMouseDoes) {
+  engine::component_registry registry = trackshot_test::test_registry();
+  engine::register_ui_components(registry);
+  engine::scene_runner runner(
+      registry, engine::scene_services{},
+      engine::scene_runner::settings{std::string(TRACKSHOT_SOURCE_DIR) + "/tests/fixtures/mouse_button.scene.json"});
+  const auto errors = runner.load();
+  ASSERT_TRUE(errors.empty()) << engine::describe_load_errors(errors);
+  engine::input_state::of(runner.current()).set_screen_size(720, 1280);
+  engine::automation driver(runner);
+  for (const char* line : {"frames 1", "mouse move 360 640", "mouse down left", "frames 2", "mouse up left", "frames 2"})
+    EXPECT_EQ(driver.run_line(line)["ok"], true) << line;
+  EXPECT_EQ(runner.current().find("#probe")->get_component<trackshot_test::Probe>()->Count, 2);
 }
 
 }  // namespace

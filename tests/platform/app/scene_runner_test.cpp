@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/test_components.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/store/scratch_folder.hpp"

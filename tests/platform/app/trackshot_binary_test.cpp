@@ -40,8 +40,9 @@ std::string quote(const std::string& s) {
 
 class Binary : public testing::Test {
  protected:
-  run_result run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string cmd = quote(TRACKSHOT_BINARY);
+  // From `folder` when one is named, else from the test's own folder.
+  run_result run(const std::vector<std::string>& args, const std::string& input = "", const std::string& folder = "") {
+    std::string cmd = (folder.empty() ? "" : "cd " + quote(folder) + " && ") + quote(TRACKSHOT_BINARY);
     for (const auto& a : args) cmd += " " + quote(a);
     write_file(dir_.path() / "stdin", input);
     cmd += " <" + quote((dir_.path() / "stdin").string()) + " >" + quote((dir_.path() / "stdout").string()) +
@@ -125,6 +126,32 @@ TEST_F(Binary, HeadlessWithoutAScriptRunsItsFramesAndTellsWhatHappened) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("30 frames, 0.50 s of game time"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 active enemies"), std::string::npos) << r.out;
+}
+
+TEST_F(Binary, WithoutASceneTheGameFindsItsOwnThroughItsAssetRootsFromAnyFolder) {
+  // From /, the game scene is found beside the executable (the build links scenes/ there).
+  const auto from_root = run({"--headless", "--data", path("data"), "--frames", "1"}, "", "/");
+  ASSERT_EQ(from_root.exit_code, 0) << from_root.err;
+  EXPECT_NE(from_root.out.find("trackshot: run: 1 frames"), std::string::npos) << from_root.out;
+
+  // A root given with --assets is searched first.
+  std::filesystem::create_directories(dir_.path() / "mod" / "scenes");
+  write_file(dir_.path() / "mod" / "scenes" / "game.scene.json", R"({"objects": [{"name": "Only"}]})");
+  const auto modded = run({"--headless", "--assets", path("mod"), "--data", path("data"), "--frames", "1"}, "", "/");
+  ASSERT_EQ(modded.exit_code, 0) << modded.err;
+  EXPECT_NE(modded.out.find(", 1 objects,"), std::string::npos) << modded.out;
+}
+
+TEST_F(Binary, HelpListsEveryOptionAndExitsZero) {
+  for (const char* flag : {"--help", "-h"}) {
+    const auto r = run({flag});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("usage: trackshot"), std::string::npos) << r.out;
+    for (const char* option : {"--headless", "--scene", "--data", "--assets", "--seed", "--frame-dt", "--frames",
+                               "--script", "--write-schema", "--screenshot", "--autoplay", "--demo", "--levels",
+                               "--level", "--no-fire"})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/audio/audio_listener.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/clip_library.hpp"
@@ -213,4 +213,25 @@ TEST(AudioSystem, ASceneWithoutAnOutputRecordsIntoItsOwnAndStopsAllWhenItEnds) {
   auto* own = dynamic_cast<silent_audio_output*>(&engine::audio_system::of(bare).output());
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->play_count("shot"), 1);
+}
+
+TEST(AudioSourceClips, EachSceneFindsClipsInTheLibraryItsServicesName) {
+  silent_audio_output out;
+  engine::clip_library mine;
+  mine.put("jingle", std::make_shared<const engine::audio_clip>("jingle", std::vector<float>(50, 0.5f), 100));
+  engine::scene with_library{engine::scene_services{.audio = &out, .clips = &mine}};
+  engine::scene without{engine::scene_services{.audio = &out}};
+  struct row {
+    engine::scene& s;
+    bool plays;
+  };
+  for (row c : {row{with_library, true}, row{without, false}}) {
+    auto& src = c.s.create_object("Speaker").add_component<audio_source>();
+    src.play_on_awake = false;
+    src.clip = "jingle";
+    c.s.start();
+    engine::log::quiet_scope quiet;
+    src.play();
+    EXPECT_EQ(src.is_playing(), c.plays);
+  }
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/data/test_components.hpp"
 
 namespace {
@@ -220,7 +220,7 @@ const broken_case broken_cases[] = {
     {"overrides without a template", "{\"objects\": [{\"name\": \"A\",\n\"overrides\": {}}]}", "", 2, "/A",
      "overrides", "only to an instance"},
     {"key given twice", "{\"objects\": [{\"name\": \"A\",\n\"name\": \"B\"}]}", "", 2, "", "name", "given twice"},
-    {"layer name taken", "{\"layers\": {\n\"20\": \"Characters\"}}", "", 2, "", "layers", "already layer 8"},
+    {"layer name taken", "{\"layers\": {\"10\": \"Props\",\n\"20\": \"Props\"}}", "", 2, "", "layers", "already layer 10"},
 };
 
 class BrokenScene : public testing::TestWithParam<broken_case> {};

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 
 using engine::input_state;

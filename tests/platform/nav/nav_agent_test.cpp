@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/nav/nav_surface.hpp"
 #include "platform/nav/nav_system.hpp"
 #include "platform/render/mesh_filter.hpp"

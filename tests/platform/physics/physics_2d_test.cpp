@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/physics/box_collider_2d.hpp"
 #include "platform/physics/physics_2d_world.hpp"
 #include "platform/physics/rigid_body_2d.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "tests/platform/physics/physics_fixture.hpp"
 
 using namespace physics_test;
@@ -158,6 +158,30 @@ TEST_F(RigidBodies, GravityAndKinematicFlagsTakeEffectWhenSwitched) {
   steps(10);
   EXPECT_EQ(rb.get_transform().position(), held);
   EXPECT_EQ(rb.velocity(), vec3{0});
+}
+
+TEST_F(RigidBodies, AKinematicBodyMovedByCodeStartsAtRestWhenLetGoUnlessCodeGivesItVelocity) {
+  struct row {
+    bool hop;
+    float expected_up;
+  };
+  for (row c : {row{false, 0.0f}, row{true, 6.0f}}) {
+    game_object& o = object(c.hop ? "Hopper" : "Lift", {0, 0, 0});
+    sphere(o, 0.5f);
+    auto& rb = body(o, true, false);
+    s.start();
+    for (int k = 1; k <= 10; ++k) {
+      o.get_transform().set_position({0, 0.1f * float(k), 0});  // 5 m/s up, moved by code
+      steps(1);
+    }
+    rb.set_is_kinematic(false);
+    if (c.hop) rb.add_force({0, 6, 0}, force_mode::velocity_change);  // a hop
+    EXPECT_NEAR(rb.velocity().y, c.expected_up, 1e-4f) << o.name();
+    steps(1);
+    EXPECT_NEAR(rb.velocity().y, c.expected_up, 1e-4f) << o.name();  // no gravity, no drag
+    EXPECT_NEAR(glm::length(rb.angular_velocity()), 0.0f, 1e-4f);
+    s.destroy_immediate(o);
+  }
 }
 
 TEST_F(RigidBodies, DragSlowsTheBodyByTheDocumentedRate) {

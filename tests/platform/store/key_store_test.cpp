@@ -78,6 +78,23 @@ class KeyStoreTest : public ::testing::Test {
   trackshot_test::scratch_folder folder_;
 };
 
+TEST_F(KeyStoreTest, AFileWrittenByAnEarlierBuildStillLoadsAndIsWrittenTheSameWay) {
+  // tests/fixtures/keys_v1/keys.dat was saved by the game before the checksum came from zlib.
+  const fs::path earlier = fs::path(TRACKSHOT_SOURCE_DIR) / "tests/fixtures/keys_v1/keys.dat";
+  const std::string bytes = read_raw(earlier);
+  ASSERT_FALSE(bytes.empty());
+  write_raw(key_store::file_name, bytes);
+  key_store store = open_clean();
+  EXPECT_EQ(store.get_int("Coins"), 1234);
+  EXPECT_EQ(store.get_int("Level Best"), 7);
+  EXPECT_EQ(store.get_int("Negative"), INT32_MIN);
+  // Writing the same values again gives the same bytes, checksum included.
+  store.set_int("Coins", 0);
+  store.set_int("Coins", 1234);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(read_raw(dir() / key_store::file_name), bytes);
+}
+
 TEST_F(KeyStoreTest, FreshFolderReadsDefaultsAndWritesNothingUntilSet) {
   key_store store = open_clean();
   EXPECT_EQ(store.get_int("Level"), 0);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace {
@@ -31,6 +31,16 @@ struct runner : engine::behaviour<runner> {
     co_await engine::next_frame();
     r->set_name("x");
     log->push_back("never");
+  }
+};
+
+struct self_off : engine::behaviour<self_off> {
+  static constexpr std::string_view component_name = "SelfOff";
+  std::vector<std::string>* log = nullptr;
+  engine::routine run() {
+    set_enabled(false);
+    co_await engine::wait_seconds(0.1f);
+    log->push_back("after the wait");
   }
 };
 
@@ -93,15 +103,21 @@ TEST_F(RoutineTest, TimeScaleZeroHoldsRoutinesWhileFramesRun) {
   EXPECT_EQ(log.size(), 1u);
 }
 
-TEST_F(RoutineTest, DeactivationDisableAndDestroyEndRoutines) {
-  for (int how = 0; how < 3; ++how) {
+TEST_F(RoutineTest, DeactivationAndDestroyEndRoutines) {
+  // Object deactivated; object destroyed; component destroyed; component disabled, then its
+  // object deactivated.
+  for (int how = 0; how < 4; ++how) {
     auto& o = s.create_object("X" + std::to_string(how));
     auto& x = o.add_component<runner>();
     x.log = &log;
     x.start_routine(x.waits(0.15f, 100));  // first tick after the deferred destroy
     if (how == 0) o.set_active(false);
-    if (how == 1) x.set_enabled(false);
-    if (how == 2) s.destroy(o);
+    if (how == 1) s.destroy(o);
+    if (how == 2) s.destroy(x);
+    if (how == 3) {
+      x.set_enabled(false);
+      o.set_active(false);
+    }
     frames(5);
     EXPECT_EQ(s.routines().running(), 0u) << "case " << how;
     if (how == 0) {
@@ -111,6 +127,23 @@ TEST_F(RoutineTest, DeactivationDisableAndDestroyEndRoutines) {
     }
   }
   EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RoutineTest, DisablingTheComponentAloneLeavesItsRoutinesRunning) {
+  r->start_routine(r->waits(0.1f, 3));
+  r->set_enabled(false);
+  frames(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick 0", "tick 1", "tick 2"}));
+  EXPECT_EQ(s.routines().running(), 0u);
+}
+
+TEST_F(RoutineTest, AComponentThatDisablesItselfInARoutineGoesOnToTheRoutinesEnd) {
+  auto& x = s.create_object("Y").add_component<self_off>();
+  x.log = &log;
+  x.start_routine(x.run());
+  frames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"after the wait"}));
+  EXPECT_FALSE(x.enabled());
 }
 
 TEST_F(RoutineTest, ARoutineThatStopsItsOwnerEndsAtItsNextWait) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/ui/ui_events.hpp"
 #include "platform/ui/ui_fixture.hpp"
 #include "platform/ui/ui_probe.hpp"

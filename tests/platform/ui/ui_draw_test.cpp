@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/render/texture_library.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/font_atlas.hpp"

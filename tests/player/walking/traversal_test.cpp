@@ -68,15 +68,10 @@ TEST(TraversalTest, ALadderClimbsForThreeSecondsThenHopsOffUpAndForward) {
   EXPECT_TRUE(w.body->is_kinematic());
   EXPECT_NEAR(w.player_position().y - y0, 1.9f, 0.05f) << "climbing at LadderUpSpeed";
 
-  vec3 climbing{0};
-  ASSERT_TRUE(w.run_until(
-      [&] {
-        if (w.body->is_kinematic()) climbing = w.body->velocity();
-        return !w.body->is_kinematic();
-      },
-      1));
+  ASSERT_TRUE(w.run_until([&] { return !w.body->is_kinematic(); }, 1));
   EXPECT_NEAR(w.scene->clock().time() - t0, 2.4, 0.05);
-  const vec3 hop = w.body->velocity() - climbing;
+  // Let go, the body starts at rest: the hop is all the velocity it has.
+  const vec3 hop = w.body->velocity();
   EXPECT_NEAR(hop.y, 6, 0.3f);
   EXPECT_NEAR(hop.z, 4, 0.1f);
 

@@ -92,9 +92,9 @@ class WalkingLevelTest : public ::testing::Test {
   engine::game_object* nearest_target() {
     engine::game_object* best = nullptr;
     float best_d = 1e9f;
-    for (engine::game_object* e : scene->find_with_tag("Enemy")) {
+    for (const engine::Ref<engine::game_object>& e : scene->find_with_tag("Enemy")) {
       const float d = engine::distance(e->get_transform().position(), player().get_transform().position());
-      if (d < best_d) best = e, best_d = d;
+      if (d < best_d) best = e.get(), best_d = d;
     }
     return best;
   }

@@ -18,7 +18,7 @@ using engine::vec3;
 using trackshot::DoubleSlidingDoorController;
 using Status = trackshot::DoubleSlidingDoorStatus;
 
-constexpr int characters = engine::layers::characters;
+constexpr int characters = test_support::characters_layer;
 constexpr vec3 outside{0, 1, -6};
 constexpr vec3 inside{0, 1, 0};
 
@@ -181,7 +181,7 @@ TEST(SlidingDoorTemplate, OpensForAWalkerAndItsLeavesBlockSightOnlyWhenClosed) {
   engine::component_registry registry;
   engine::register_builtin_components(registry);
   trackshot::register_doors_components(registry);
-  const char* text = R"({ "objects": [
+  const char* text = R"({ "layers": { "8": "Characters" }, "objects": [
     { "template": "templates/doors/sliding_door.json", "id": "door" },
     { "name": "Walker", "layer": "Characters", "position": [-6, 1, 0],
       "components": [ { "type": "Rigidbody", "isKinematic": true },

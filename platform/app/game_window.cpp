@@ -1,5 +1,5 @@
 // SDL2 window backend: window, OpenGL context, events into the input module.
-#include "platform/render/game_window.hpp"
+#include "platform/app/game_window.hpp"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/render/image_file.hpp"
 #include "platform/render/window_coords.hpp"

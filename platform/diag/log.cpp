@@ -1,4 +1,4 @@
-#include "platform/app/log.hpp"
+#include "platform/diag/log.hpp"
 
 #include <cstdio>
 #include <deque>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/scene.hpp"
-#include "platform/time/lifetime.hpp"
+#include "platform/scene/lifetime.hpp"
 
 TEST(Lifetime, ACopyOfAnEffectTemplateDestroysItselfAfterItsTime) {
   engine::scene s;

@@ -1,4 +1,4 @@
-#include "platform/time/lifetime.hpp"
+#include "platform/scene/lifetime.hpp"
 
 #include "platform/scene/scene.hpp"
 
