@@ -106,9 +106,9 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->add_option("--screenshot", r.screenshot, "save the last frame as a PNG at the end of the run")
       ->type_name("FILE");
   app->add_option("--ads", r.ads,
-                  "the local ad provider fills every ad (always-fill, the default), none (never-fill), or shows "
-                  "no ads at all (off)")
-      ->type_name("always-fill|never-fill|off");
+                  "the local ad provider fills every ad (always-fill, the default), none (never-fill), or "
+                  "shows no ads at all (off)")
+      ->type_name("MODE");
   app->add_flag("--autoplay,--demo", r.demo, "the autoplay bot plays headless, one JSON line per level");
   app->add_option("--levels", r.levels, "(autoplay) how many levels to play (default: to the last one)")
       ->type_name("N");

@@ -12,8 +12,8 @@ void register_audio_components(component_registry& registry);
 void register_anim_components(component_registry& registry);
 void register_input_components(component_registry& registry);
 void register_nav_components(component_registry& registry);
-void register_services_components(component_registry& registry);
 void register_scene_components(component_registry& registry);
+void register_services_components(component_registry& registry);
 
 // Every engine component type.
 inline void register_builtin_components(component_registry& registry) {
@@ -24,8 +24,8 @@ inline void register_builtin_components(component_registry& registry) {
   register_anim_components(registry);
   register_input_components(registry);
   register_nav_components(registry);
-  register_services_components(registry);
   register_scene_components(registry);
+  register_services_components(registry);
 }
 
 }  // namespace engine
