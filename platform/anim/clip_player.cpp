@@ -115,8 +115,9 @@ void clip_player::pose(const clip_binding& binding, float time, float weight) {
       if (at < 0) continue;
       const bone_track& track = binding.clip->tracks[i];
       bone& b = bones_[std::size_t(at)];
-      b.target_rotation = b.rest_rotation * track.rotation_at(time);
-      b.target_position = b.rest_position + track.position_at(time);
+      // A bone may have its turn and its shift in separate tracks.
+      if (!track.rotation.empty()) b.target_rotation = b.rest_rotation * track.rotation_at(time);
+      if (!track.position.empty()) b.target_position = b.rest_position + track.position_at(time);
     }
   }
   for (bone& b : bones_) {
