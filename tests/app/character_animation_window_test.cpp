@@ -1,5 +1,6 @@
 // The first level's guards in a real window under Xvfb: a sprinting guard's legs are apart where
-// the picture shows it, and a guard whose life is taken falls within its death clip.
+// the picture shows it, a guard whose life is taken falls within its death clip, and the
+// player's gun is inside the portrait screen.
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,10 @@ TEST(CharacterAnimationWindow, ASprintingGuardsLegsAreApartAndAKilledGuardFallsW
       "object " + head, "object #fps_camera", "screenshot " + run_shot,
       // How the game takes a character's life: its animator stops.
       "set " + victim + " Animator.enabled false", "frames 1", "object " + head, "frames 44", "object " + head,
-      "object " + victim, "object #fps_camera", "screenshot " + dead_shot, "quit"};
+      "object " + victim, "object #fps_camera", "object /Player/FpsCamera/Arms/Gun/Slide", "screenshot " + dead_shot, "quit"};
   const auto run = test_support::run_windowed(dir.path(), lines);
   ASSERT_EQ(run.status, 0) << run.errors;
-  ASSERT_EQ(run.answers.size(), 19u) << run.errors;
+  ASSERT_EQ(run.answers.size(), 20u) << run.errors;
   const auto& a = run.answers;
   ASSERT_EQ(a[3]["value"], "run");
 
@@ -91,6 +92,13 @@ TEST(CharacterAnimationWindow, ASprintingGuardsLegsAreApartAndAKilledGuardFallsW
   ASSERT_NE(dead, nullptr) << error;
   const engine::vec3 where_it_stood = on_screen(a[16], feet + engine::vec3{0, standing, 0} + head_centre);
   EXPECT_GT(nearest_like(*dead, where_it_stood, skin, 1), 40) << "a head is still drawn where the guard stood";
+
+  // The player's gun sits inside the portrait screen, drawn where its slide is.
+  const engine::vec3 slide = on_screen(a[16], vec(a[17]["position"]));
+  EXPECT_GT(slide.x, 72);
+  EXPECT_LT(slide.x, 648);
+  EXPECT_GT(slide.y, 0);
+  EXPECT_LE(nearest_like(*dead, slide, {0x2b, 0x2d, 0x30, 255}, 3), 24) << "no gun where the slide is";
 }
 
 }  // namespace
