@@ -31,6 +31,7 @@
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace trackshot {
 namespace {
@@ -172,6 +173,9 @@ int game_main(int argc, char** argv) {
     return bad_argument(error);
 
   const engine::component_registry registry = make_registry();
+  // Scenes call their bindings through their loader's registry; this one serves code that still
+  // asks for the process-wide registry.
+  engine::ui_system::set_registry(&registry);
   if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
 
   const engine::asset_roots assets =
@@ -220,15 +224,15 @@ int game_main(int argc, char** argv) {
   services.analytics = &analytics;
   services.input = &input;
   services.audio = audio.get();
-  engine::ad_provider_settings ad_settings;
-  ad_settings.fill = options->ads;
-  engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
-  services.ads = &ads;
   services.assets = &assets;
   engine::clip_library clips;
   services.clips = &clips;
   engine::layer_names layers;
   services.layers = &layers;
+  engine::ad_provider_settings ad_settings;
+  ad_settings.fill = options->ads;
+  engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
+  services.ads = &ads;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
   if (const auto errors = runner.load(); !errors.empty()) {

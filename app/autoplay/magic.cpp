@@ -187,7 +187,7 @@ std::optional<vec2> magic::shield_control(controls& c) const {
 // The nearest pickup whose source is ready.
 std::optional<tap_target> magic::pickup(controls& c, const MagicPlayer& player) const {
   std::optional<tap_target> best;
-  for (const auto& o : c.scene().find_with_tag("Fire")) {
+  for (const engine::Ref<engine::game_object>& o : c.scene().find_with_tag("Fire")) {
     engine::transform* parent = o->get_transform().parent();
     if (!parent || !parent->object().get_component<FireElement>()) continue;
     auto col = o->get_component<engine::collider>();
@@ -212,7 +212,7 @@ bool magic::aimed_at(const engine::transform& t) const {
 std::optional<tap_target> magic::target(controls& c, const MagicPlayer& player) const {
   if (auto k = keg(c, player)) return k;
   std::optional<tap_target> best;
-  for (const auto& o : c.scene().find_with_tag("Enemy")) {
+  for (const engine::Ref<engine::game_object>& o : c.scene().find_with_tag("Enemy")) {
     engine::transform* aim_point = nullptr;
     if (auto walker = o->get_component<MovingEnemyController>()) aim_point = walker->HitPoint.get();
     const bool boss = static_cast<bool>(o->get_component<EnemyBoss>());
@@ -233,7 +233,7 @@ std::optional<tap_target> magic::target(controls& c, const MagicPlayer& player) 
 // A keg whose blast would catch two enemies or more.
 std::optional<tap_target> magic::keg(controls& c, const MagicPlayer& player) const {
   (void)player;
-  for (const auto& o : c.scene().find_with_tag("Explosive")) {
+  for (const engine::Ref<engine::game_object>& o : c.scene().find_with_tag("Explosive")) {
     auto charge = o->get_component<ExplodeNow>();
     if (!charge || !charge->TriggerZone || aimed_at(o->get_transform())) continue;
     auto zone = charge->TriggerZone->get_component<engine::sphere_collider>();
@@ -241,7 +241,7 @@ std::optional<tap_target> magic::keg(controls& c, const MagicPlayer& player) con
     const vec3 centre = charge->TriggerZone->get_transform().position();
     const float reach = zone->radius() * 0.85f;
     int caught = 0;
-    for (const auto& e : c.scene().find_with_tag("Enemy"))
+    for (const engine::Ref<engine::game_object>& e : c.scene().find_with_tag("Enemy"))
       if (e->get_component<MovingEnemyController>() &&
           engine::distance(e->get_transform().position(), centre) < reach)
         ++caught;

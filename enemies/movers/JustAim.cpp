@@ -30,7 +30,7 @@ void JustAim::fields(engine::field_visitor& v) {
 }
 
 void JustAim::on_first_frame() {
-  if (auto p = scene_ref().find_first_with_tag("Player")) player = p.get();
+  if (engine::Ref<engine::game_object> p = scene_ref().find_first_with_tag("Player")) player = p;
 }
 
 // Whoever kills the aimer disables the animator on its root; the aimer takes that as its death.

@@ -33,7 +33,7 @@ void JustRun::fields(engine::field_visitor& v) {
 }
 
 void JustRun::on_first_frame() {
-  if (auto p = scene_ref().find_first_with_tag("Player")) player = p.get();
+  if (engine::Ref<engine::game_object> p = scene_ref().find_first_with_tag("Player")) player = p;
 }
 
 void JustRun::on_frame() {
