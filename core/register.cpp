@@ -1,6 +1,7 @@
 #include "core/register.hpp"
 
 #include "core/GameManager.hpp"
+#include "core/MusicPlayer.hpp"
 #include "core/MyPlayerPos.hpp"
 #include "core/Sound.hpp"
 #include "core/SoundManager.hpp"
@@ -12,6 +13,7 @@ void register_core_components(engine::component_registry& registry) {
   registry.add<MyPlayerPos>();
   registry.add<SoundManager>();
   registry.add<Sound>();
+  registry.add<MusicPlayer>();
 }
 
 }  // namespace trackshot
