@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the low-poly humanoid: its bones and body parts (scenes/templates/anim/humanoid.json)
+"""Writes the low-poly humanoid (twelve parts, each one draw: the hands end the sleeves and the
+head sits on the collar): its bones and body parts (scenes/templates/anim/humanoid.json)
 and the clips its bones play (scenes/anim/humanoid.json). Run from the repository root after
 changing the figure or a clip; both files are committed as written."""
 import json
@@ -20,9 +21,8 @@ def limb(side, sign):
     arm = bone(f"upper_arm.{side}", [sign * 0.21, 0.2, 0],
                [part("geo", "Cube", [0, -0.14, 0], [0.11, 0.3, 0.11], CLOTH)],
                [bone(f"forearm.{side}", [0, -0.29, 0],
-                     [part("geo", "Cube", [0, -0.13, 0], [0.1, 0.27, 0.1], CLOTH)],
-                     [bone(f"hand.{side}", [0, -0.27, 0],
-                           [part("geo", "Cube", [0, -0.04, 0], [0.08, 0.09, 0.08], SKIN)])])])
+                     [part("geo", "Cube", [0, -0.15, 0], [0.1, 0.32, 0.1], CLOTH)],
+                     [bone(f"hand.{side}", [0, -0.27, 0])])])
     leg = bone(f"thigh.{side}", [sign * 0.11, -0.04, 0],
                [part("geo", "Cube", [0, -0.22, 0], [0.16, 0.45, 0.17], TROUSERS)],
                [bone(f"shin.{side}", [0, -0.44, 0],
@@ -35,8 +35,8 @@ def limb(side, sign):
 def figure():
     arm_l, leg_l = limb("L", -1)
     arm_r, leg_r = limb("R", 1)
-    head = bone("head", [0, 0.08, 0], [part("geo", "Sphere", [0, 0.13, 0], [0.27, 0.3, 0.28], SKIN)])
-    neck = bone("neck", [0, 0.24, 0], [part("geo", "Cube", [0, 0.04, 0], [0.1, 0.1, 0.1], SKIN)], [head])
+    head = bone("head", [0, 0.08, 0], [part("geo", "Sphere", [0, 0.11, 0], [0.27, 0.34, 0.28], SKIN)])
+    neck = bone("neck", [0, 0.24, 0], children=[head])
     chest = bone("chest", [0, 0.22, 0], [part("geo", "Cube", [0, 0.1, 0], [0.48, 0.34, 0.27], CLOTH)],
                  [neck, arm_l, arm_r])
     spine = bone("spine", [0, 0.1, 0], [part("geo", "Cube", [0, 0.06, 0], [0.4, 0.2, 0.24], CLOTH)], [chest])
