@@ -12,10 +12,15 @@ namespace engine {
 void tracer::fields(field_visitor& v) {
   field(v, "speed", speed);
   field(v, "range", range);
+  field(v, "flash_seconds", flash_seconds);
 }
 
 void tracer::on_first_frame() {
   transform& t = get_transform();
+  if (transform* flash = t.find("Flash")) {
+    flash->set_parent(nullptr, true);
+    scene_ref().destroy(flash->object(), flash_seconds);
+  }
   const camera* eye = camera::main(scene_ref());
   const vec3 from = eye ? eye->get_transform().position() : t.position();
   const vec3 along = eye ? eye->get_transform().forward() : t.forward();

@@ -1,8 +1,10 @@
 #pragma once
 // Component "Tracer": a shot's streak. Where it appears (at a gun's muzzle) it turns toward the
 // point the main camera's view centre meets, the first collider along that line within `range`
-// (or the end of the range), and flies there at `speed`, then removes its object. It only
-// shows the shot: the shot's own ray decides what was hit.
+// (or the end of the range), and flies there at `speed`, then removes its object. A child named
+// "Flash" (the muzzle flash, and its light) stays behind at the muzzle, for `flash_seconds`, so
+// every shot flashes once and briefly. It only shows the shot: the shot's own ray decides what
+// was hit.
 
 #include <string_view>
 
@@ -17,6 +19,7 @@ class tracer : public behaviour<tracer> {
 
   float speed = 180;  // metres per second
   float range = 120;  // metres along the view
+  float flash_seconds = 0.05f;
 
   void fields(field_visitor& v) override;
   void on_first_frame() override;

@@ -32,6 +32,23 @@ struct Tracer : ::testing::Test {
   }
 };
 
+TEST_F(Tracer, LeavesItsFlashAtTheMuzzleForOneBriefMoment) {
+  auto& flash = s.create_object("Flash", &shot);
+  flash.get_transform().set_local_position({0, 0, 0.03f});
+  streak.flash_seconds = 0.05f;
+  s.run_frame(frame_dt);
+  engine::game_object* left = s.find("/Flash");
+  ASSERT_NE(left, nullptr) << "the flash stays where the shot left the muzzle";
+  const engine::vec3 at = left->get_transform().position();
+  EXPECT_NEAR(at.z, 0.53f, 1e-4);
+  s.run_frame(frame_dt);
+  ASSERT_NE(s.find("/Flash"), nullptr);
+  EXPECT_EQ(s.find("/Flash")->get_transform().position(), at) << "it does not fly with the streak";
+  for (int i = 0; i < 4; ++i) s.run_frame(frame_dt);  // 0.1 s after the shot
+  EXPECT_EQ(s.find("/Flash"), nullptr);
+  EXPECT_NE(s.find("/Tracer"), nullptr) << "the streak is still on its way";
+}
+
 TEST_F(Tracer, FliesFromTheMuzzleToWhereTheViewCentreMeetsAWallAndGoes) {
   s.run_frame(frame_dt);
   EXPECT_NEAR(streak.target().z, 20, 1e-3);
