@@ -5,9 +5,12 @@
 #include "core/track/register.hpp"
 #include "enemies/bodyguard/register.hpp"
 #include "enemies/cone/register.hpp"
+#include "enemies/cover/register.hpp"
+#include "enemies/movers/register.hpp"
 #include "enemies/shooting/register.hpp"
 #include "minigames/brick_wall/register.hpp"
 #include "minigames/code/register.hpp"
+#include "minigames/magic/register.hpp"
 #include "minigames/scratch/register.hpp"
 #include "minigames/traffic/register.hpp"
 #include "modes/recoil/register.hpp"
@@ -26,6 +29,8 @@ void register_game_components(engine::component_registry& registry) {
   register_track_components(registry);
   register_walking_components(registry);
   register_shooting_components(registry);
+  register_movers_components(registry);
+  register_cover_components(registry);
   register_explosives_components(registry);
   register_bodyguard_components(registry);
   register_recoil_components(registry);
@@ -33,6 +38,7 @@ void register_game_components(engine::component_registry& registry) {
   register_doors_components(registry);
   register_traffic_components(registry);
   register_cone_components(registry);
+  register_magic_components(registry);
   register_scratch_components(registry);
   register_code_components(registry);
   register_shop_components(registry);

@@ -31,6 +31,7 @@
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
 #include "platform/store/key_store.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace trackshot {
 namespace {
@@ -116,7 +117,7 @@ class offscreen_pictures {
   std::unique_ptr<engine::game_window> window_;
 };
 
-// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire]".
+// The autoplay bot as a script command: "autoplay [levels N] [level INDEX] [no-fire] [no-shield]".
 nlohmann::json autoplay_command(engine::scene_runner& runner, std::string_view rest) {
   std::vector<std::string> words;
   std::istringstream in{std::string(rest)};
@@ -172,6 +173,9 @@ int game_main(int argc, char** argv) {
     return bad_argument(error);
 
   const engine::component_registry registry = make_registry();
+  // Scenes call their bindings through their loader's registry; this one serves code that still
+  // asks for the process-wide registry.
+  engine::ui_system::set_registry(&registry);
   if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
 
   const engine::asset_roots assets =
@@ -220,15 +224,15 @@ int game_main(int argc, char** argv) {
   services.analytics = &analytics;
   services.input = &input;
   services.audio = audio.get();
-  engine::ad_provider_settings ad_settings;
-  ad_settings.fill = options->ads;
-  engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
-  services.ads = &ads;
   services.assets = &assets;
   engine::clip_library clips;
   services.clips = &clips;
   engine::layer_names layers;
   services.layers = &layers;
+  engine::ad_provider_settings ad_settings;
+  ad_settings.fill = options->ads;
+  engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
+  services.ads = &ads;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
   if (const auto errors = runner.load(); !errors.empty()) {
@@ -243,7 +247,7 @@ int game_main(int argc, char** argv) {
   };
   engine::automation driver(runner);
   driver.set_screenshot(take_picture);
-  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire]",
+  driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
   if (options->demo) return trackshot::run_autoplay(demo, runner, std::cout);

@@ -42,6 +42,10 @@ struct level_in_play {
   explicit level_in_play(int index) {
     engine::ui_system::set_registry(&registry());
     keys.set_int("Level", index);
+    // From the tenth level on the game picks at random; the pick key plays this very level.
+    keys.set_int(trackshot::GameManager::picked_level_key, index);
+    // The boss's first throw would stand the game still on the shield hint.
+    keys.set_int("TutShownForLevel5", 2);
     engine::scene_services services;
     services.keys = &keys;
     services.input = &input;
@@ -86,9 +90,9 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
   report(state, before, steps, s);
 }
 
-// 0 Warehouse, 2 Rooftops, 6 Dockside; 1, a level without content yet, is the baseline of the
-// scene around them (menus, player, every inactive level).
-BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(0)->Arg(2)->Arg(6)->Iterations(measured_frames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelPhysicsStep)->Arg(0)->Arg(2)->Arg(6)->Iterations(measured_frames)->Unit(benchmark::kMicrosecond);
+// 0 Warehouse, 1 Ember Grove (imps walking in), 2 Rooftops, 4 Arcane Keep (the boss swelling and
+// throwing its orbs), 6 Dockside, 10 Arrest, 12 Rink.
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(10)->Arg(12)->Iterations(measured_frames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelPhysicsStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(10)->Arg(12)->Iterations(measured_frames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -30,6 +30,8 @@ struct autoplay_options {
   std::optional<int> level;
   // False: the bot only taps start and continue and never touches the look pad.
   bool fire = true;
+  // False: in the magic levels the bot never touches the shield control.
+  bool shield = true;
   // Game seconds after which a level that is neither won nor lost counts as lost.
   double level_time_limit = 300;
 };
@@ -42,7 +44,7 @@ struct autoplay_result {
   bool timed_out = false;
 };
 
-// Reads "--levels N", "--level INDEX" and "--no-fire" (and the same words without dashes, for the
+// Reads "--levels N", "--level INDEX", "--no-fire" and "--no-shield" (and the same words without dashes, for the
 // automation command). False with *error naming the bad argument.
 [[nodiscard]] bool parse_autoplay_arguments(const std::vector<std::string>& args, autoplay_options* out,
                                             std::string* error);

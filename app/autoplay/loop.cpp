@@ -138,7 +138,9 @@ autoplay_result bot::play_level() {
         break;
       }
     }
-    if (scene().clock().time() > options_.level_time_limit) {
+    // A game left standing still (time scale 0, a hint waiting for its control) ends too.
+    if (scene().clock().time() > options_.level_time_limit ||
+        scene().clock().unscaled_time() > 2 * options_.level_time_limit) {
       r.timed_out = true;
       break;
     }
@@ -200,8 +202,12 @@ bool parse_autoplay_arguments(const std::vector<std::string>& args, autoplay_opt
       out->fire = false;
       continue;
     }
+    if (word == "no-shield") {
+      out->shield = false;
+      continue;
+    }
     if (word != "levels" && word != "level") {
-      *error = "autoplay does not know '" + args[i] + "' (it takes --levels N, --level INDEX, --no-fire)";
+      *error = "autoplay does not know '" + args[i] + "' (it takes --levels N, --level INDEX, --no-fire, --no-shield)";
       return false;
     }
     if (i + 1 >= args.size()) {

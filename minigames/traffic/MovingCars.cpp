@@ -78,7 +78,12 @@ void MovingCars::CarBoom() {
   --PlayerScript::instance->EnemiesCount;
   take_out(object());
   col->set_enabled(true);
+  // A body let go starts at rest: the wreck keeps the motion it was driving with.
+  const engine::vec3 driving = rb->velocity();
+  const engine::vec3 turning = rb->angular_velocity();
   rb->set_is_kinematic(false);
+  rb->set_velocity(driving);
+  rb->set_angular_velocity(turning);
   engine::random_source& random = scene_ref().random();
   const float x = random.range(MinX, MaxX);
   const float y = random.range(MinY, MaxY);

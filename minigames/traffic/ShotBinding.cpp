@@ -13,7 +13,7 @@ void ShotBinding::fields(engine::field_visitor& v) {
 void ShotBinding::lose_health(float) {
   if (IsShot) return;
   IsShot = true;
-  engine::invoke_bindings(OnShot, engine::ui_system::registry(), "OnShot of '" + object().path() + "'",
+  engine::invoke_bindings(OnShot, engine::ui_system::registry(scene_ref()), "OnShot of '" + object().path() + "'",
                           nullptr);
 }
 

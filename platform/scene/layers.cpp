@@ -41,10 +41,7 @@ layer_mask layer_names::mask_of(std::initializer_list<std::string_view> list) co
 
 namespace layers {
 
-int from_name(std::string_view name) { return layer_names::engine().from_name(name); }
-std::string_view name_of(int layer) { return layer_names::engine().name_of(layer); }
 layer_mask default_raycast_mask() { return {~(1u << ignore_raycast)}; }
-layer_mask mask_of(std::initializer_list<std::string_view> names) { return layer_names::engine().mask_of(names); }
 
 }  // namespace layers
 

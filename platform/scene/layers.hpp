@@ -39,11 +39,8 @@ class layer_names {
 };
 
 namespace layers {
-// The engine's names (layer_names::engine()).
-[[nodiscard]] int from_name(std::string_view name);
-[[nodiscard]] std::string_view name_of(int layer);
+// Names are a scene's (scene::layers()); only the indices are the engine's.
 [[nodiscard]] layer_mask default_raycast_mask();
-[[nodiscard]] layer_mask mask_of(std::initializer_list<std::string_view> names);
 }  // namespace layers
 
 }  // namespace engine
