@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "app/autoplay/autoplay.hpp"
 #include "app/game_components.hpp"
+#include "app/scratch_folder.hpp"
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_options.hpp"
 #include "platform/app/automation.hpp"
@@ -195,8 +197,12 @@ int game_main(int argc, char** argv) {
     script = &script_file;
   }
 
-  const std::filesystem::path data = options->data.empty() ? engine::key_store::default_folder()
-                                                           : std::filesystem::path(options->data);
+  // A bot's run keeps its progress apart from the player's unless told where.
+  std::optional<trackshot::scratch_folder> scratch;
+  if (options->demo && options->data.empty()) scratch.emplace("trackshot-autoplay");
+  const std::filesystem::path data = scratch                   ? scratch->path()
+                                     : options->data.empty() ? engine::key_store::default_folder()
+                                                             : std::filesystem::path(options->data);
   std::string warning;
   engine::key_store keys = engine::key_store::open(data, &warning);
   if (!warning.empty()) engine::log::warning(warning);

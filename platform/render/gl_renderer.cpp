@@ -402,7 +402,6 @@ void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& ligh
   if (pass.clear) {
     glClearColor(pass.clear_color.r, pass.clear_color.g, pass.clear_color.b, pass.clear_color.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (light.sky && !pass.orthographic) draw_sky(pass, vp, light);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
@@ -416,6 +415,11 @@ void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& ligh
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   draw_items(pass.opaque, c);
+  // After the opaque items, at the far plane: only the pixels they left bare are shaded.
+  if (pass.clear && light.sky && !pass.orthographic) {
+    draw_sky(pass, vp, light);
+    glUseProgram(mesh_program);
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -485,7 +489,8 @@ void gl_renderer::state::draw_shadow_map(const camera_pass& pass, const lighting
 }
 
 void gl_renderer::state::draw_sky(const camera_pass& pass, const mat4& view_proj, const lighting& light) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -503,6 +508,8 @@ void gl_renderer::state::draw_sky(const camera_pass& pass, const mat4& view_proj
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
 }
 
 void gl_renderer::state::draw_ui(const ui_draw_list& list, draw_counters& c) {
