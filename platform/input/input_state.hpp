@@ -147,6 +147,7 @@ class input_state {
 
   std::vector<event> queue_;
   std::vector<event> deferred_;
+  std::vector<event> batch_;  // begin_frame's scratch
   std::vector<tracked_touch> tracked_;
   std::vector<touch> touches_;
   std::array<bool, mouse_button_count> buttons_{};
