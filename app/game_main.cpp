@@ -2,11 +2,13 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -88,6 +90,25 @@ std::unique_ptr<engine::audio_output> open_audio() {
   if (auto out = engine::open_sdl_audio_output(&why)) return out;
   engine::log::warning("no sound: " + why + "; playing silent");
   return std::make_unique<engine::silent_audio_output>();
+}
+
+// Each frame the bot plays is drawn and held to the frame time, so it runs at real speed.
+// The window's own events go to an input of their own: only the bot plays. Once the window
+// is closed the bot plays the rest at full speed, unseen.
+void watch_in(engine::app_window& window, float frame_dt, trackshot::autoplay_options& demo) {
+  auto ignored = std::make_shared<engine::input_state>();
+  auto next = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  auto closed = std::make_shared<bool>(false);
+  const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame_dt));
+  demo.after_frame = [&window, ignored, next, closed, frame](engine::scene& s) {
+    if (*closed || !window.poll(*ignored)) {
+      *closed = true;
+      return;
+    }
+    window.draw(s);
+    *next += frame;
+    std::this_thread::sleep_until(*next);
+  };
 }
 
 std::unique_ptr<engine::app_window> open_window(std::string* why) {
@@ -213,7 +234,7 @@ int game_main(int argc, char** argv) {
   // The window opens before the scene loads so that the scene's first sounds already reach
   // the window build's output.
   std::unique_ptr<engine::app_window> window;
-  if (!options->headless && !options->demo) {
+  if (!options->headless && (!options->demo || options->watch)) {
     std::string why;
     window = open_window(&why);
     if (window) {
@@ -256,6 +277,7 @@ int game_main(int argc, char** argv) {
   driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
+  if (options->demo && window) watch_in(*window, options->frame_dt, demo);
   if (options->demo) return trackshot::run_autoplay(demo, runner, std::cout);
 
   engine::app_loop_settings loop;

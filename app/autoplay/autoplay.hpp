@@ -8,6 +8,7 @@
 // with the level object played (one-based) and the game time of the result; "shown" adds the
 // number the level label shows when that differs (random mode, from the tenth level on).
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 namespace engine {
+class scene;
 class scene_runner;
 }
 
@@ -34,6 +36,8 @@ struct autoplay_options {
   bool shield = true;
   // Game seconds after which a level that is neither won nor lost counts as lost.
   double level_time_limit = 300;
+  // Called after every frame the bot plays (a window draws it and keeps real speed).
+  std::function<void(engine::scene&)> after_frame;
 };
 
 struct autoplay_result {

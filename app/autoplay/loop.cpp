@@ -71,6 +71,7 @@ class bot final : public autoplay_bot::controls {
 
 void bot::step() {
   runner_.step();
+  if (options_.after_frame) options_.after_frame(runner_.current());
   if (&scene() != scene_seen_) {
     scene_seen_ = &scene();
     if (runner_.services().input == nullptr) finger_.forget();

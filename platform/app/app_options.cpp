@@ -37,7 +37,7 @@ bool parse_float(const std::string& s, float& out) {
 // The options as text, as CLI11 finds them; app_options::parse checks and converts them with
 // messages that name the option and the value.
 struct raw_options {
-  bool headless = false, demo = false, help = false, no_fire = false;
+  bool headless = false, demo = false, help = false, no_fire = false, watch = false;
   std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads;
   std::vector<std::string> assets;
 };
@@ -86,7 +86,8 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->add_flag("--headless", r.headless, "run without a window");
   app->add_option("--scene", r.scene, "the scene to play (default scenes/game.scene.json in the asset roots)")
       ->type_name("FILE");
-  app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder)")
+  app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder; autoplay uses a fresh "
+                  "temporary one)")
       ->type_name("DIR");
   app->add_option("--assets", r.assets,
                   "an asset root (scenes/ and assets/ below it), searched before the current folder, the "
@@ -114,6 +115,8 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
       ->type_name("N");
   app->add_option("--level", r.level, "(autoplay) the level to start at, zero-based")->type_name("INDEX");
   app->add_flag("--no-fire", r.no_fire, "(autoplay) the bot never fires");
+  app->add_flag("--watch", r.watch,
+                "(autoplay) play in the window at real speed, when one can open, to watch the bot");
   return app;
 }
 
@@ -158,8 +161,10 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
   if (r.no_fire) o.demo_args.push_back("--no-fire");
   o.headless = r.headless;
   o.demo = r.demo;
+  o.watch = r.watch;
   o.help = r.help;
   if (!o.demo_args.empty() && !o.demo) return std::string("--levels, --level and --no-fire go with --demo");
+  if (o.watch && (!o.demo || o.headless)) return std::string("--watch goes with --autoplay, without --headless");
   return std::nullopt;
 }
 

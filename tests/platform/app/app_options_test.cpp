@@ -42,6 +42,16 @@ TEST(AppOptions, AutoplayAndDemoAreOneFlagAndPassTheirArgumentsOn) {
   EXPECT_EQ(error, "--levels, --level and --no-fire go with --demo");
 }
 
+TEST(AppOptions, WatchGoesWithAutoplayInAWindowOnly) {
+  EXPECT_TRUE(parsed({"--autoplay", "--watch"}).watch);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--watch"}, std::vector<std::string>{"--autoplay", "--watch", "--headless"}}) {
+    std::string error;
+    EXPECT_FALSE(app_options::parse(args, &error)) << args.size();
+    EXPECT_EQ(error, "--watch goes with --autoplay, without --headless");
+  }
+}
+
 TEST(AppOptions, DefaultsStandWhenNothingIsGiven) {
   const app_options o = parsed({});
   EXPECT_FALSE(o.headless);
