@@ -13,6 +13,7 @@
 #include "minigames/magic/register.hpp"
 #include "minigames/scratch/register.hpp"
 #include "minigames/traffic/register.hpp"
+#include "modes/gunner/register.hpp"
 #include "modes/recoil/register.hpp"
 #include "modes/sniper/register.hpp"
 #include "player/shop/register.hpp"
@@ -35,6 +36,7 @@ void register_game_components(engine::component_registry& registry) {
   register_bodyguard_components(registry);
   register_recoil_components(registry);
   register_sniper_components(registry);
+  register_gunner_components(registry);
   register_doors_components(registry);
   register_traffic_components(registry);
   register_cone_components(registry);

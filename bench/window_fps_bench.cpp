@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/game_components.hpp"
+#include "bench/alloc_counter.hpp"
 #include "core/GameManager.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/data/builtin_components.hpp"
@@ -101,6 +102,46 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
+// Start to the menu's first frame in a fresh process: the window opened (GL context, driver,
+// shaders, font atlas), the game scene loaded and its first frame run and drawn, waited for.
+// It must run first in the process, before another benchmark has opened the shared window; the
+// sound device is not opened here.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  static bool ran = false;
+  for (auto _ : state) {
+    if (ran) {
+      state.SkipWithError("only the first benchmark of a process starts cold");
+      return;
+    }
+    ran = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    engine::game_window* w = window_or_skip(state);
+    if (!w) return;
+    const double open_s = seconds_since(t0);
+    engine::key_store keys = engine::key_store::in_memory();
+    engine::input_state input;
+    input.set_screen_size(width, height);
+    engine::ui_system::set_registry(&registry());
+    engine::scene_services services;
+    services.keys = &keys;
+    services.input = &input;
+    engine::scene_runner runner(registry(), services,
+                                engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1, frame_dt});
+    if (!runner.load().empty()) throw std::runtime_error("the game scene does not load");
+    const double load_s = seconds_since(t0) - open_s;
+    runner.step();
+    w->draw(runner.current());
+    w->finish();
+    const double total_s = seconds_since(t0);
+    state.counters["open_window_ms"] = 1000 * open_s;
+    state.counters["load_scene_ms"] = 1000 * load_s;
+    state.counters["first_frame_ms"] = 1000 * (total_s - open_s - load_s);
+    state.counters["start_to_first_frame_ms"] = 1000 * total_s;
+  }
+  state.SetLabel(driver_label());
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A whole frame as the game runs it: the scene's frame, then the window's draw and swap.
 void BM_FirstLevelFrame(benchmark::State& state) {
   engine::game_window* w = window_or_skip(state);
@@ -151,7 +192,9 @@ void BM_FirstLevelDrawSteps(benchmark::State& state) {
   engine::frame_plan plan;
   engine::ui_draw_list ui;
   double plan_s = 0, ui_s = 0, gl_s = 0, swap_s = 0;
+  std::uint64_t prep_allocations = 0;
   for (auto _ : state) {
+    const auto a0 = bench_support::allocations();
     auto t0 = std::chrono::steady_clock::now();
     engine::build_frame_plan(level.scene(), size, plan);
     plan_s += seconds_since(t0);
@@ -159,6 +202,7 @@ void BM_FirstLevelDrawSteps(benchmark::State& state) {
     ui.clear();
     engine::build_ui_draw_list(level.scene(), size, ui);
     ui_s += seconds_since(t0);
+    prep_allocations += bench_support::allocations() - a0;
     t0 = std::chrono::steady_clock::now();
     w->renderer().draw(plan, ui, w->width(), w->height());
     w->renderer().present(w->width(), w->height());
@@ -172,6 +216,8 @@ void BM_FirstLevelDrawSteps(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["plan_ms"] = 1000 * plan_s / n;
+  // Heap allocations of the draw's preparation (frame plan and UI list), ours alone.
+  state.counters["prep_allocs_per_frame"] = static_cast<double>(prep_allocations) / n;
   state.counters["ui_list_ms"] = 1000 * ui_s / n;
   state.counters["gl_draw_ms"] = 1000 * gl_s / n;
   state.counters["swap_ms"] = std::max(0.0, 1000 * (swap_s - plan_s - ui_s - gl_s) / n);

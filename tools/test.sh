@@ -12,3 +12,6 @@ else
 fi
 cmake --build build/dev -j"$jobs"
 ctest --test-dir build/dev --output-on-failure -j"$jobs" --timeout 300
+# Level QA: every level won by the bot, lost by a do-nothing player, not locked by shooting
+# the farthest enemy first.
+build/dev/trackshot --qa

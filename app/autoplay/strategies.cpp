@@ -5,6 +5,7 @@ namespace trackshot::autoplay_bot {
 // One line per kind of level; the first that applies plays.
 std::vector<std::unique_ptr<strategy>> all_strategies() {
   std::vector<std::unique_ptr<strategy>> list;
+  list.push_back(gunner_strategy());
   list.push_back(magic_strategy());
   list.push_back(demolition_strategy());
   list.push_back(sniper_strategy());

@@ -50,6 +50,7 @@ class strategy {
 
 // One factory per kind (each in its own file).
 [[nodiscard]] std::unique_ptr<strategy> walking_strategy();
+[[nodiscard]] std::unique_ptr<strategy> gunner_strategy();
 [[nodiscard]] std::unique_ptr<strategy> arrest_strategy();
 [[nodiscard]] std::unique_ptr<strategy> chargers_strategy();
 [[nodiscard]] std::unique_ptr<strategy> magic_strategy();

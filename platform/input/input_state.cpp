@@ -155,7 +155,9 @@ void input_state::begin_frame() {
   vec2 explicit_motion{0, 0};
   bool motion_given = false;
 
-  std::vector<event> batch;
+  // The frame's batch: what waited, then what was queued (kept storage, so no allocation).
+  std::vector<event>& batch = batch_;
+  batch.clear();
   batch.swap(deferred_);
   batch.insert(batch.end(), std::make_move_iterator(queue_.begin()),
                std::make_move_iterator(queue_.end()));

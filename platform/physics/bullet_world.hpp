@@ -145,6 +145,8 @@ class bullet_world {
   // without a setter).
   void sync_for_step(float dt);
   void step(float dt);
+  // The Bullet world itself, for benchmarks that step it without this layer.
+  [[nodiscard]] btDiscreteDynamicsWorld& native() { return *world_; }
   // The touching pairs after the step, sorted by key; valid until the next gather.
   const detail::contact_buffer& gather();
   [[nodiscard]] const detail::contact_buffer& contacts() const { return contacts_; }

@@ -1,6 +1,8 @@
 #include "platform/render/draw_plan.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "platform/diag/log.hpp"
@@ -15,6 +17,17 @@
 namespace engine {
 
 namespace {
+
+// Depth, then walk order: a strict order, so sorting by it is stable without a scratch buffer.
+bool nearer_first(const draw_item& a, const draw_item& b) {
+  if (a.view_depth != b.view_depth) return a.view_depth < b.view_depth;
+  return a.order < b.order;
+}
+bool farther_first(const draw_item& a, const draw_item& b) {
+  if (a.view_depth != b.view_depth) return a.view_depth > b.view_depth;
+  return a.order < b.order;
+}
+
 bool visible(const renderer& r) {
   return r.enabled() && r.object().active_in_hierarchy() && !r.destroy_pending();
 }
@@ -110,8 +123,9 @@ void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out) {
     }
   });
   if (env) env->apply(out.lighting);
-  std::stable_sort(cams.begin(), cams.end(),
-                   [](const camera* a, const camera* b) { return a->depth < b->depth; });
+  // Stable by depth without a sort's scratch buffer: there are only a few cameras.
+  for (std::size_t i = 1; i < cams.size(); ++i)
+    for (std::size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
   gather_point_lights(lights, cams.empty() ? vec3{0} : cams.front()->get_transform().position(), out.lighting);
 
   const float aspect = screen_size.y > 0 ? screen_size.x / screen_size.y : 1.0f;
@@ -128,15 +142,18 @@ void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out) {
       item.color = mat.color;
       item.tex = resolve_texture(mat, &r->object());
       item.view_depth = glm::dot(transform_point(item.model, m->bounds().center) - pass.position, forward);
+      // A broken pose (not a number) sorts last rather than breaking the sort's order.
+      if (std::isnan(item.view_depth)) item.view_depth = std::numeric_limits<float>::infinity();
       item.mirrored = determinant3(item.model) < 0;
       item.tiling = mat.tiling;
       item.source = r;
-      (mat.transparent ? pass.transparent : pass.opaque).push_back(item);
+      auto& list = mat.transparent ? pass.transparent : pass.opaque;
+      item.order = std::uint32_t(list.size());
+      list.push_back(item);
     }
-    std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
-                     [](const draw_item& a, const draw_item& b) { return a.view_depth < b.view_depth; });
-    std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
-                     [](const draw_item& a, const draw_item& b) { return a.view_depth > b.view_depth; });
+    // Ties broken by walk order give what a stable sort gives, with no scratch buffer.
+    std::sort(pass.opaque.begin(), pass.opaque.end(), nearer_first);
+    std::sort(pass.transparent.begin(), pass.transparent.end(), farther_first);
   }
   out.passes.resize(cams.size());
 }

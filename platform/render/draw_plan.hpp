@@ -33,6 +33,7 @@ struct draw_item {
   bool mirrored = false;      // negative scale: the winding turns over
   float tiling = 0;           // world metres per texture repeat; 0 keeps the mesh uv
   const renderer* source = nullptr;
+  std::uint32_t order = 0;    // place in the walk: equal depths keep it
 };
 
 struct camera_pass {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/scene/fields.hpp"
 #include "platform/scene/handle.hpp"
@@ -49,6 +50,16 @@ class component : public handle_target {
   virtual void live_fields(field_visitor&) {}
   // Lower runs first; the same value keeps scene order.
   [[nodiscard]] virtual int execution_order() const { return 0; }
+
+  // The per-frame callbacks a type has its own code for: the frame loop lists only those
+  // components for each callback, so a component that never does anything in it costs nothing.
+  enum callback_bits : unsigned {
+    frame_callback = 1,
+    late_frame_callback = 2,
+    physics_step_callback = 4,
+    all_frame_callbacks = 7,
+  };
+  [[nodiscard]] virtual unsigned frame_callbacks() const { return all_frame_callbacks; }
 
   // Timed routines owned by this component.
   routine_id start_routine(routine r);
@@ -93,6 +104,13 @@ template <class Derived, class Base = component>
 class behaviour : public Base {
  public:
   [[nodiscard]] std::string_view type_name() const override { return Derived::component_name; }
+  [[nodiscard]] unsigned frame_callbacks() const override {
+    // A type that overrides a callback (itself or through a base) names it in its own class.
+    using none = void (component::*)();
+    return (std::is_same_v<decltype(&Derived::on_frame), none> ? 0u : component::frame_callback) |
+           (std::is_same_v<decltype(&Derived::on_late_frame), none> ? 0u : component::late_frame_callback) |
+           (std::is_same_v<decltype(&Derived::on_physics_step), none> ? 0u : component::physics_step_callback);
+  }
   [[nodiscard]] std::unique_ptr<component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }

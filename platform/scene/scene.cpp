@@ -79,7 +79,7 @@ game_object& scene::adopt(std::unique_ptr<game_object> obj, game_object* parent)
   } else {
     roots_.push_back(&ref.transform_);
   }
-  snapshot_dirty_ = true;
+  structure_changed();
   return ref;
 }
 
@@ -103,11 +103,11 @@ void scene::make_template(game_object& obj) {
     o->template_storage_ = true;
     for (transform* c : o->transform_.children_) stack.push_back(&c->object());
   }
-  snapshot_dirty_ = true;
+  structure_changed();
 }
 
 void scene::on_component_added(game_object& obj, component& c) {
-  snapshot_dirty_ = true;
+  structure_changed();
   if (started_ && obj.active_in_hierarchy_) go_live(c);
 }
 
@@ -196,7 +196,7 @@ void scene::reparent(game_object& obj, game_object* new_parent) {
   } else if (!obj.template_storage_) {
     roots_.push_back(&t);
   }
-  snapshot_dirty_ = true;
+  structure_changed();
   if (started_ && !obj.template_storage_) {
     const bool parent_active = new_parent ? new_parent->active_in_hierarchy_ : true;
     propagate(obj, parent_active && obj.active_self_);
@@ -208,7 +208,7 @@ void scene::move_sibling(transform& t, int index) {
   std::erase(list, &t);
   index = std::clamp(index, 0, int(list.size()));
   list.insert(list.begin() + index, &t);
-  snapshot_dirty_ = true;
+  structure_changed();
 }
 
 game_object& scene::copy_tree(const game_object& src, game_object* parent,
@@ -287,6 +287,7 @@ void scene::destroy(game_object& obj, float delay) {
 
 void scene::destroy(component& c) {
   c.destroy_pending_ = true;
+  ++structure_version_;  // look-ups by type no longer see it
   destroys_.push_back({{}, Ref<component>(c), clock_.time()});
 }
 
@@ -329,7 +330,7 @@ void scene::release(game_object& obj) {
     owned_[i]->owned_index_ = i;
   }
   owned_.pop_back();
-  snapshot_dirty_ = true;
+  structure_changed();
 }
 
 void scene::process_destroys() {
@@ -352,7 +353,7 @@ void scene::process_destroys() {
       go_dead(*c);
       if (c->created_) dispatch([&] { c->on_destroyed(); });
       std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
-      snapshot_dirty_ = true;
+      structure_changed();
     }
   }
 }
@@ -375,6 +376,15 @@ void scene::rebuild_snapshot() {
     for (const auto& [order, index] : order_scratch_) sorted_scratch_.push_back(snapshot_[index]);
     snapshot_.swap(sorted_scratch_);
   }
+  frame_list_.clear();
+  late_frame_list_.clear();
+  physics_step_list_.clear();
+  for (component* c : snapshot_) {
+    const unsigned has = c->frame_callbacks();
+    if (has & component::frame_callback) frame_list_.push_back(c);
+    if (has & component::late_frame_callback) late_frame_list_.push_back(c);
+    if (has & component::physics_step_callback) physics_step_list_.push_back(c);
+  }
   snapshot_dirty_ = false;
 }
 
@@ -384,9 +394,9 @@ bool scene::runs_now(const component& c) const {
 }
 
 template <class F>
-void scene::for_live(F&& f) {
-  for (std::size_t i = 0; i < snapshot_.size(); ++i) {
-    component& c = *snapshot_[i];
+void scene::for_live(const std::vector<component*>& list, F&& f) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    component& c = *list[i];
     if (runs_now(c)) dispatch([&] { f(c); });
   }
 }
@@ -412,7 +422,7 @@ void scene::run_first_frames() {
 void scene::run_physics_steps(int steps) {
   for (int s = 0; s < steps; ++s) {
     clock_.set_in_physics_step(true);
-    for_live([](component& c) {
+    for_live(physics_step_list_, [](component& c) {
       if (c.first_frame_done_) c.on_physics_step();
     });
     for_systems([&](scene_system& sys) { sys.physics_step(*this, clock_.fixed_delta()); });
@@ -438,23 +448,31 @@ void scene::for_systems(F&& f) {
 
 void scene::run_frame(float real_delta) {
   if (!started_) start();
+  if (meter_) meter_->begin();
   const int steps = clock_.begin_frame(real_delta);
   if (snapshot_dirty_) rebuild_snapshot();
   for_systems([&](scene_system& sys) { sys.frame_begin(*this); });
+  lap(frame_phase::input);
   run_first_frames();
+  lap(frame_phase::game);
   run_physics_steps(steps);
-  for_live([](component& c) {
+  lap(frame_phase::physics);
+  for_live(frame_list_, [](component& c) {
     if (c.first_frame_done_) c.on_frame();
   });
+  lap(frame_phase::game);
   routines_.resume_due();
   tweens_.update();
-  for_live([](component& c) {
+  lap(frame_phase::routines);
+  for_live(late_frame_list_, [](component& c) {
     if (c.first_frame_done_) c.on_late_frame();
   });
   process_destroys();
   for_systems([&](scene_system& sys) { sys.frame_end(*this); });
   write_keys();
+  lap(frame_phase::game);
   for_systems([&](scene_system& sys) { sys.render(*this); });
+  lap(frame_phase::draw_3d);
 }
 
 std::vector<Ref<game_object>> scene::find_with_tag(std::string_view tag) const {

@@ -13,6 +13,7 @@
 
 #include "platform/math/random_source.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/scene/phase_meter.hpp"
 #include "platform/scene/scene_system.hpp"
 #include "platform/scene/services.hpp"
 #include "platform/time/game_clock.hpp"
@@ -110,6 +111,8 @@ class scene {
   [[nodiscard]] scene_services& services() { return services_; }
 
   // Asks the app to rebuild the scene from its file after this frame.
+  // Times the phases of each frame into the meter (null: no clock is read).
+  void set_phase_meter(phase_meter* meter) { meter_ = meter; }
   void request_reload() { reload_requested_ = true; }
   [[nodiscard]] bool reload_requested() const { return reload_requested_; }
   [[nodiscard]] const std::string& source_file() const { return source_file_; }
@@ -126,6 +129,10 @@ class scene {
       report_callback_error(e);
     }
   }
+
+  // Counts changes to what a walk of the hierarchy meets: objects and components added or
+  // removed (or marked for removal), reparented or reordered. Systems that cache a walk compare it.
+  [[nodiscard]] std::uint64_t structure_version() const { return structure_version_; }
 
   // Internal: called by game_object, component and transform.
   void on_component_added(game_object& obj, component& c);
@@ -151,13 +158,17 @@ class scene {
   void go_live(component& c);
   void go_dead(component& c, bool end_routines = true);
   void rebuild_snapshot();
+  void structure_changed() {
+    snapshot_dirty_ = true;
+    ++structure_version_;
+  }
   void run_first_frames();
   void run_physics_steps(int steps);
   void put_system(system_slot slot, std::unique_ptr<scene_system> s);
   template <class F>
   void for_systems(F&& f);
   template <class F>
-  void for_live(F&& f);
+  void for_live(const std::vector<component*>& list, F&& f);
   void process_destroys();
   void write_keys();
   void destroy_tree(game_object& obj);
@@ -175,6 +186,10 @@ class scene {
   std::vector<std::unique_ptr<game_object>> owned_;
   std::vector<transform*> roots_;
   std::vector<component*> snapshot_;
+  // The snapshot's components whose type has code for each per-frame callback, in its order.
+  std::vector<component*> frame_list_;
+  std::vector<component*> late_frame_list_;
+  std::vector<component*> physics_step_list_;
   std::vector<std::pair<int, std::size_t>> order_scratch_;
   std::vector<component*> sorted_scratch_;
   std::vector<pending_destroy> destroys_;
@@ -184,9 +199,14 @@ class scene {
   std::unique_ptr<analytics_service> own_analytics_;
   std::unique_ptr<layer_names> own_layers_;
   bool snapshot_dirty_ = true;
+  std::uint64_t structure_version_ = 0;
   bool first_frames_pending_ = false;
   bool started_ = false;
   bool reload_requested_ = false;
+  phase_meter* meter_ = nullptr;
+  void lap(frame_phase p) {
+    if (meter_) meter_->lap(p);
+  }
   bool tearing_down_ = false;
 };
 

@@ -15,6 +15,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/time/routine_frame_pool.hpp"
+
 namespace engine {
 
 class routine_scheduler;
@@ -32,6 +34,9 @@ class routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception();
+    // Frames come from a pool of recycled frames (routine_frame_pool.hpp).
+    static void* operator new(std::size_t size) { return routine_frames::take(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::give_back(frame, size); }
   };
   using handle_type = std::coroutine_handle<promise_type>;
 

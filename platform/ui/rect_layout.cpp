@@ -92,7 +92,10 @@ rect rect_layout::parent_rect() const {
 
 rect rect_layout::local_rect() const {
   if (const canvas* c = root_canvas_on(object())) return centred(c->size());
-  const rect p = parent_rect();
+  return local_rect_in(parent_rect());
+}
+
+rect rect_layout::local_rect_in(const rect& p) const {
   const vec2 size = (anchor_max_ - anchor_min_) * p.size() + size_delta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
@@ -105,9 +108,13 @@ vec2 rect_layout::anchor_reference(const rect& p) const {
 
 void rect_layout::apply_layout() {
   if (root_canvas_on(object())) return;  // the canvas places itself
+  apply_layout_in(parent_rect());
+}
+
+void rect_layout::apply_layout_in(const rect& parent) {
   read_back_moved_transform();
   transform& t = get_transform();
-  const vec2 at = anchor_reference(parent_rect()) + anchored_position_;
+  const vec2 at = anchor_reference(parent) + anchored_position_;
   const vec3 local{at.x, at.y, t.local_position().z};
   if (t.local_position() != local) t.set_local_position(local);
   written_local_ = local;

@@ -53,6 +53,11 @@ class rect_layout : public behaviour<rect_layout> {
 
   // Writes the local position from the anchors; reads back a transform moved by code first.
   void apply_layout();
+  // The same for an element that is not a root canvas, in its parent's rect as given (the UI
+  // system's walk, which works the parents' rects out on its way down).
+  void apply_layout_in(const rect& parent);
+  // local_rect() of such an element in that parent rect.
+  [[nodiscard]] rect local_rect_in(const rect& parent) const;
 
   // The canvas this element lies in, or null when it is not under one.
   [[nodiscard]] canvas* owning_canvas() const;

@@ -19,7 +19,8 @@ namespace {
 
 class ui_painter {
  public:
-  ui_painter(ui_draw_list& out, const input_field* focused) : out_(out), focused_(focused) {}
+  ui_painter(ui_draw_list& out, const input_field* focused, text_layout_cache* cache)
+      : out_(out), focused_(focused), cache_(cache) {}
 
   void paint(game_object& o) {
     if (!o.active_in_hierarchy()) return;
@@ -57,43 +58,50 @@ class ui_painter {
     const float px_per_unit = label.get_transform().lossy_scale().y;
     text_layout_input in{label.get_text(), screen, static_cast<float>(label.font_size()) * px_per_unit,
                          label.alignment(), label.wrap(), label.line_spacing()};
-    layout_text(*font, in, layout_);
+    if (cache_) {
+      layout_ = &cache_->layout(*font, &label, in);
+    } else {
+      layout_text(*font, in, own_layout_);
+      layout_ = &own_layout_;
+    }
     const color c = label.drawn_color();
     if (c.a <= 0) return;
-    if (!layout_.glyphs.empty()) {
-      const texture* atlas = font->page(layout_.pixel_size).atlas.get();
+    if (!layout_->glyphs.empty()) {
+      const texture* atlas = font->page(layout_->pixel_size).atlas.get();
       out_.begin_text(screen, c, atlas);
-      for (const ui_glyph_quad& g : layout_.glyphs) out_.add_glyph(g.screen, g.uv);
+      for (const ui_glyph_quad& g : layout_->glyphs) out_.add_glyph(g.screen, g.uv);
     }
     if (caret) paint_caret(c, px_per_unit);
   }
 
   void paint_caret(color c, float px_per_unit) {
-    const int at = std::clamp(focused_->caret_position(), 0, static_cast<int>(layout_.caret_stops.size()) - 1);
-    const vec2 pen = layout_.caret_stops[static_cast<std::size_t>(at)];
+    const int at = std::clamp(focused_->caret_position(), 0, static_cast<int>(layout_->caret_stops.size()) - 1);
+    const vec2 pen = layout_->caret_stops[static_cast<std::size_t>(at)];
     const float width = std::max(1.0f, std::round(2 * px_per_unit));
-    const float below = layout_.line_height - layout_.ascent;
-    out_.add_quad({pen.x, pen.y - below, width, layout_.line_height}, c);
+    const float below = layout_->line_height - layout_->ascent;
+    out_.add_quad({pen.x, pen.y - below, width, layout_->line_height}, c);
   }
 
   ui_draw_list& out_;
   const input_field* focused_;
-  text_layout_result layout_;
+  text_layout_cache* cache_;
+  text_layout_result own_layout_;
+  const text_layout_result* layout_ = &own_layout_;
 };
 
 }  // namespace
 
 void build_ui_draw_list(scene& s, vec2 screen_size, ui_draw_list& out) {
   out.clear();
-  const input_field* focused = nullptr;
   if (auto* ui = s.system<ui_system>()) {
     ui->layout(s, screen_size);
-    focused = ui->focused_field();
-  } else {
-    // Drawing never adds systems to the scene; layout alone needs none.
-    ui_system().layout(s, screen_size);
+    ui_painter painter(out, ui->focused_field(), &ui->text_cache());
+    for (canvas* c : ui->ordered_canvases(s)) painter.paint(c->object());
+    return;
   }
-  ui_painter painter(out, focused);
+  // Drawing never adds systems to the scene; layout alone needs none.
+  ui_system().layout(s, screen_size);
+  ui_painter painter(out, nullptr, nullptr);
   for (canvas* c : ui_system::canvases_in_order(s)) painter.paint(c->object());
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "platform/input/input_state.hpp"
 #include "platform/scene/game_object.hpp"
@@ -70,30 +72,77 @@ void ui_system::frame_begin(scene& s) {
 
 void ui_system::layout(scene& s, vec2 screen) {
   screen_size_ = screen;
-  auto place = [&](game_object& o) {
-    for (const auto& c : o.components()) {
-      if (auto* sl = dynamic_cast<slider*>(c.get())) sl->update_visuals();
-      if (auto* f = dynamic_cast<input_field*>(c.get())) f->update_display();
-    }
-    if (auto r = o.get_component<rect_layout>()) r->apply_layout();
-  };
-  // Straight over the known canvases: a steady frame allocates nothing.
-  for (std::size_t i = 0; i < canvases_.size(); ++i) {
-    canvas* c = canvases_[i].get();
+  if (layout_structure_ != s.structure_version() || layout_canvases_ != canvases_changed_) build_layout_walk(s);
+  // Straight over the kept walk: a steady frame allocates nothing and looks nothing up.
+  for (const layout_tree& tree : layout_trees_) {
+    tree.root->fit_to_screen(screen);
+    run_layout_walk(tree);
+  }
+}
+
+void ui_system::build_layout_walk(scene& s) {
+  layout_nodes_.clear();
+  layout_parts_.clear();
+  layout_trees_.clear();
+  for (const Ref<canvas>& r : canvases_) {
+    canvas* c = r.get();
     if (!c || c->destroy_pending() || !c->is_root()) continue;
-    c->fit_to_screen(screen);
-    walk(c->get_transform(), place);
+    const std::size_t begin = layout_nodes_.size();
+    add_layout_nodes(c->get_transform(), -1);
+    layout_trees_.push_back({c, begin, layout_nodes_.size()});
+  }
+  layout_rects_.resize(layout_nodes_.size());
+  layout_structure_ = s.structure_version();
+  layout_canvases_ = canvases_changed_;
+}
+
+void ui_system::add_layout_nodes(transform& t, int parent) {
+  game_object& o = t.object();
+  const auto first = std::uint32_t(layout_parts_.size());
+  for (const auto& c : o.components()) {
+    auto* bar = dynamic_cast<slider*>(c.get());
+    auto* field = dynamic_cast<input_field*>(c.get());
+    if (bar || field) layout_parts_.push_back({bar, field});
+  }
+  const auto self = int(layout_nodes_.size());
+  layout_nodes_.push_back({&o, o.get_component<rect_layout>().get(), parent, first,
+                           std::uint32_t(layout_parts_.size()) - first});
+  for (transform* child : t.children()) add_layout_nodes(*child, self);
+}
+
+// Each element is placed in its parent's rect as the walk left it, so the rects are worked out
+// once per frame on the way down instead of climbing to the canvas for every element.
+void ui_system::run_layout_walk(const layout_tree& tree) {
+  for (std::size_t i = tree.begin; i < tree.end; ++i) {
+    const layout_node& n = layout_nodes_[i];
+    for (std::uint32_t k = n.first_part; k < n.first_part + n.part_count; ++k) {
+      if (slider* bar = layout_parts_[k].bar) bar->update_visuals();
+      if (input_field* field = layout_parts_[k].field) field->update_display();
+    }
+    if (n.parent < 0) {
+      layout_rects_[i] = local_rect_of(*n.object);  // the canvas places itself
+      continue;
+    }
+    const rect& parent = layout_rects_[std::size_t(n.parent)];
+    if (n.layout) {
+      n.layout->apply_layout_in(parent);
+      layout_rects_[i] = n.layout->local_rect_in(parent);
+    } else {
+      layout_rects_[i] = {};
+    }
   }
 }
 
 void ui_system::add_canvas(canvas& c) {
   std::erase_if(canvases_, [](const Ref<canvas>& r) { return !r; });
+  ++canvases_changed_;
   for (const auto& r : canvases_)
     if (r.get() == &c) return;
   canvases_.emplace_back(c);
 }
 
 void ui_system::remove_canvas(canvas& c) {
+  ++canvases_changed_;
   std::erase_if(canvases_, [&](const Ref<canvas>& r) { return !r || r.get() == &c; });
 }
 
@@ -138,6 +187,25 @@ std::vector<canvas*> ui_system::canvases_in_order(scene& s) {
   return out;
 }
 
+const std::vector<canvas*>& ui_system::ordered_canvases(scene& s) {
+  if (order_structure_ != s.structure_version() || order_canvases_ != canvases_changed_) {
+    placed_canvases_.clear();
+    for (canvas* c : known_canvases(s)) placed_canvases_.push_back({c, scene_position(c->get_transform())});
+    order_structure_ = s.structure_version();
+    order_canvases_ = canvases_changed_;
+  }
+  order_scratch_.clear();
+  for (const placed_canvas& p : placed_canvases_)
+    if (p.c->is_active_and_enabled() && p.c->is_root()) order_scratch_.push_back(&p);
+  std::sort(order_scratch_.begin(), order_scratch_.end(), [](const placed_canvas* a, const placed_canvas* b) {
+    if (a->c->sorting_order != b->c->sorting_order) return a->c->sorting_order < b->c->sorting_order;
+    return a->position < b->position;
+  });
+  ordered_.clear();
+  for (const placed_canvas* p : order_scratch_) ordered_.push_back(p->c);
+  return ordered_;
+}
+
 game_object* ui_system::raycast(scene& s, vec2 p) const {
   game_object* hit = nullptr;
   auto test = [&](game_object& o) {
@@ -163,8 +231,19 @@ game_object* ui_system::listener_for(game_object* hit) {
 
 void ui_system::deliver(scene& s, game_object& target, pointer_event_kind kind, const pointer_event& e) {
   // Components added by a callback wait for the next event; removed ones go at frame end.
-  std::vector<component*> comps;
-  for (const auto& c : target.components()) comps.push_back(c.get());
+  // The list is copied first, on the stack when it is short (a callback may deliver again).
+  constexpr std::size_t on_stack = 16;
+  std::array<component*, on_stack> few{};
+  std::vector<component*> many;
+  const auto& all = target.components();
+  std::span<component*> comps;
+  if (all.size() <= on_stack) {
+    for (std::size_t i = 0; i < all.size(); ++i) few[i] = all[i].get();
+    comps = std::span<component*>(few.data(), all.size());
+  } else {
+    for (const auto& c : all) many.push_back(c.get());
+    comps = many;
+  }
   for (component* c : comps) {
     auto* l = dynamic_cast<pointer_listener*>(c);
     if (!l || !c->is_active_and_enabled()) continue;

@@ -8,14 +8,17 @@
 // or of its nearest ancestor that has any, each call through scene::dispatch. The focused entry
 // field then reads the keyboard.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/math/math.hpp"
+#include "platform/render/rect.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/scene/scene_system.hpp"
 #include "platform/ui/pointer_listener.hpp"
+#include "platform/ui/text_layout_cache.hpp"
 
 namespace engine {
 
@@ -25,6 +28,9 @@ class canvas;
 class component_registry;
 class input_field;
 class input_state;
+class rect_layout;
+class slider;
+class transform;
 
 class ui_system : public scene_system {
  public:
@@ -55,6 +61,10 @@ class ui_system : public scene_system {
   [[nodiscard]] static game_object* listener_for(game_object* hit);
   // Active root canvases in drawing order (sorting order, then scene order).
   [[nodiscard]] static std::vector<canvas*> canvases_in_order(scene& s);
+  // The same for this system's canvases, in a list it keeps (valid until the next call).
+  [[nodiscard]] const std::vector<canvas*>& ordered_canvases(scene& s);
+  // Text layouts kept from frame to frame for the UI's draw.
+  [[nodiscard]] text_layout_cache& text_cache() { return text_cache_; }
 
   // Canvases announce themselves when created, so a frame never walks the whole scene.
   void add_canvas(canvas& c);
@@ -86,6 +96,43 @@ class ui_system : public scene_system {
   void drop_focus_unless(game_object* pressed);
 
   [[nodiscard]] static std::vector<canvas*> known_canvases(scene& s);
+
+  // The layout walk, kept between frames while the hierarchy stays as it is: the nodes of each
+  // root canvas in walk order, with what layout calls on each found once.
+  struct layout_node {
+    game_object* object;
+    rect_layout* layout;  // the object's rect_layout, or null
+    int parent;           // index of the parent's node, -1 for the canvas's own
+    std::uint32_t first_part, part_count;
+  };
+  struct layout_part {
+    slider* bar;
+    input_field* field;
+  };
+  struct layout_tree {
+    canvas* root;
+    std::size_t begin, end;
+  };
+  void build_layout_walk(scene& s);
+  void add_layout_nodes(transform& t, int parent);
+  void run_layout_walk(const layout_tree& tree);
+
+  struct placed_canvas {
+    canvas* c;
+    std::vector<int> position;  // sibling indices from the root down
+  };
+  std::vector<placed_canvas> placed_canvases_;
+  std::vector<const placed_canvas*> order_scratch_;
+  std::vector<canvas*> ordered_;
+  std::uint64_t order_structure_ = ~std::uint64_t{0}, order_canvases_ = ~std::uint64_t{0};
+  text_layout_cache text_cache_;
+
+  std::vector<layout_node> layout_nodes_;
+  std::vector<layout_part> layout_parts_;
+  std::vector<layout_tree> layout_trees_;
+  std::vector<rect> layout_rects_;
+  std::uint64_t layout_structure_ = ~std::uint64_t{0};
+  std::uint64_t canvases_changed_ = 0, layout_canvases_ = ~std::uint64_t{0};
 
   vec2 screen_size_{0, 0};
   std::vector<Ref<canvas>> canvases_;

@@ -42,13 +42,13 @@ TEST(AppOptions, AutoplayAndDemoAreOneFlagAndPassTheirArgumentsOn) {
   EXPECT_EQ(error, "--levels, --level and --no-fire go with --demo");
 }
 
-TEST(AppOptions, WatchGoesWithAutoplayInAWindowOnly) {
-  EXPECT_TRUE(parsed({"--autoplay", "--watch"}).watch);
+TEST(AppOptions, ShowGoesWithAutoplayInAWindowOnly) {
+  EXPECT_TRUE(parsed({"--autoplay", "--show"}).show_bot);
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--watch"}, std::vector<std::string>{"--autoplay", "--watch", "--headless"}}) {
+       {std::vector<std::string>{"--show"}, std::vector<std::string>{"--autoplay", "--show", "--headless"}}) {
     std::string error;
     EXPECT_FALSE(app_options::parse(args, &error)) << args.size();
-    EXPECT_EQ(error, "--watch goes with --autoplay, without --headless");
+    EXPECT_EQ(error, "--show goes with --autoplay, without --headless");
   }
 }
 

@@ -158,7 +158,7 @@ TEST_F(Binary, HelpListsEveryOptionAndExitsZero) {
     EXPECT_NE(r.out.find("usage: trackshot"), std::string::npos) << r.out;
     for (const char* option : {"--headless", "--scene", "--data", "--assets", "--seed", "--frame-dt", "--frames",
                                "--script", "--write-schema", "--screenshot", "--autoplay", "--demo", "--levels",
-                               "--level", "--no-fire", "--watch"})
+                               "--level", "--no-fire", "--show"})
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

@@ -319,3 +319,35 @@ TEST_F(RenderScreenshot, TheF3KeyTogglesTheFrameCounterAsAnyInputWould) {
     EXPECT_EQ(window_->stats_overlay(), expected);  // held or released: no second toggle
   }
 }
+
+namespace {
+
+// The pixels of the frame close to a colour.
+int pixels_near(const engine::texture& t, engine::color c) {
+  int n = 0;
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x) {
+      const engine::color32 p = t.get_pixel32(x, y);
+      if (std::abs(p.r - c.r * 255) < 24 && std::abs(p.g - c.g * 255) < 24 && std::abs(p.b - c.b * 255) < 24) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST_F(RenderScreenshot, TheFrameTimeGraphSplitsEachFrameIntoItsPhases) {
+  build_test_scene();
+  camera_at({0, 1.5f, -6}, {10, 0, 0});
+  window_->set_stats_overlay(true);
+  for (int i = 0; i < 120; ++i) {
+    s.run_frame(1.0f / 60);
+    window_->draw(s);
+  }
+  const engine::texture shot = frame();
+  window_->set_stats_overlay(false);
+  std::string error;
+  EXPECT_TRUE(engine::write_png("/tmp/trackshot-frame-graph.png", shot, &error)) << error;
+  EXPECT_GT(pixels_near(shot, {1, 0.55f, 0.2f, 1}), 100) << "3D draw bars (orange), see /tmp/trackshot-frame-graph.png";
+  EXPECT_GT(pixels_near(shot, {0.6f, 0.95f, 1, 1}), 20) << "the UI draw swatch and bars (pale blue)";
+  EXPECT_GT(pixels_near(shot, {0.3f, 1, 0.4f, 1}), 20) << "the game code swatch and bars (green)";
+}
