@@ -2,17 +2,23 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/autoplay.hpp"
+#include "app/hot_reload.hpp"
+#include "app/memory_services.hpp"
+#include "app/qa/level_qa.hpp"
+#include "app/replay_main.hpp"
 #include "app/game_components.hpp"
 #include "app/scratch_folder.hpp"
 #include "platform/app/app_loop.hpp"
@@ -90,6 +96,25 @@ std::unique_ptr<engine::audio_output> open_audio() {
   return std::make_unique<engine::silent_audio_output>();
 }
 
+// Each frame the bot plays is drawn and held to the frame time, so it runs at real speed.
+// The window's own events go to an input of their own: only the bot plays. Once the window
+// is closed the bot plays the rest at full speed, unseen.
+void watch_in(engine::app_window& window, float frame_dt, trackshot::autoplay_options& demo) {
+  auto ignored = std::make_shared<engine::input_state>();
+  auto next = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  auto closed = std::make_shared<bool>(false);
+  const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame_dt));
+  demo.after_frame = [&window, ignored, next, closed, frame](engine::scene& s) {
+    if (*closed || !window.poll(*ignored)) {
+      *closed = true;
+      return;
+    }
+    window.draw(s);
+    *next += frame;
+    std::this_thread::sleep_until(*next);
+  };
+}
+
 std::unique_ptr<engine::app_window> open_window(std::string* why) {
   auto w = engine::game_window::open(engine::game_window::default_width, engine::game_window::default_height, why);
   if (!w) return nullptr;
@@ -158,6 +183,23 @@ void print_summary(const char* what, engine::scene_runner& runner, long long fra
   }
 }
 
+// Level QA on a fresh install's data kept in memory, so the player's own saves are untouched.
+int level_qa_main(const engine::component_registry& registry, const engine::asset_roots& assets,
+                  const std::string& scene_file, const engine::app_options& options) {
+  memory_services memory(assets, options.ads);
+  const trackshot::runner_factory fresh = [&] {
+    memory.keys.delete_all();
+    return std::make_unique<engine::scene_runner>(
+        registry, memory.services, engine::scene_runner::settings{scene_file, options.seed, options.frame_dt});
+  };
+  try {
+    return trackshot::run_level_qa(fresh, std::cout);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "trackshot: level QA: %s\n", e.what());
+    return exit_failed;
+  }
+}
+
 }  // namespace
 
 int game_main(int argc, char** argv) {
@@ -187,6 +229,10 @@ int game_main(int argc, char** argv) {
     return bad_argument("no scene: no asset root (" + assets.describe() +
                         ") holds scenes/game.scene.json; name one with --scene or --assets");
 
+  if (options->qa) return level_qa_main(registry, assets, scene_file, *options);
+  const replay_setup replaying{registry, assets, scene_file, *options};
+  if (!options->replay.empty()) return replay_main(replaying, options->replay);
+
   std::ifstream script_file;
   std::istream* script = nullptr;
   if (options->script == "-") {
@@ -213,7 +259,8 @@ int game_main(int argc, char** argv) {
   // The window opens before the scene loads so that the scene's first sounds already reach
   // the window build's output.
   std::unique_ptr<engine::app_window> window;
-  if (!options->headless && !options->demo) {
+  const bool recording = !options->record.empty() || options->sync_test;
+  if (!options->headless && (!options->demo || options->show_bot) && !recording) {
     std::string why;
     window = open_window(&why);
     if (window) {
@@ -241,6 +288,13 @@ int game_main(int argc, char** argv) {
   services.ads = &ads;
 
   engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
+  // Recorded and sync-tested runs are headless (the recorder holds the runner's frame hooks) and
+  // start before the scene loads, from the keys it loads with.
+  std::unique_ptr<engine::recorder> recorder;
+  if (recording)
+    recorder = std::make_unique<engine::recorder>(runner, options->seed, recorded_arguments(args),
+                                                  options->sync_test ? 1 : 60);
+  const auto ended = [&](int code) { return recorder ? end_recording(replaying, *recorder, runner, code) : code; };
   if (const auto errors = runner.load(); !errors.empty()) {
     std::fprintf(stderr, "trackshot: %s: %s", scene_file.c_str(), engine::load_failure_message(errors).c_str());
     return exit_failed;
@@ -256,13 +310,25 @@ int game_main(int argc, char** argv) {
   driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
-  if (options->demo) return trackshot::run_autoplay(demo, runner, std::cout);
+
+  if (options->demo && window) watch_in(*window, options->frame_dt, demo);
+  if (options->demo) return ended(trackshot::run_autoplay(demo, runner, std::cout));
 
   engine::app_loop_settings loop;
   loop.window = window.get();
   loop.script = script;
   loop.answers = &std::cout;
   loop.frames = options->frames.value_or(window ? -1 : default_headless_frames);
+  std::optional<hot_reload> watching;
+  if (options->watch) {
+    try {
+      watching.emplace(runner, std::vector<std::filesystem::path>{std::filesystem::path(scene_file).parent_path()});
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "trackshot: --watch: %s\n", e.what());
+      return exit_failed;
+    }
+    loop.between_frames = [&watching] { watching->between_frames(); };
+  }
   const engine::app_loop_report report = engine::run_app_loop(runner, driver, loop);
 
   if (!options->screenshot.empty()) {
@@ -273,7 +339,7 @@ int game_main(int argc, char** argv) {
     }
   }
   if (!script) print_summary("run", runner, report.frames);
-  return exit_ok;
+  return ended(exit_ok);
 }
 
 }  // namespace trackshot

@@ -3,7 +3,7 @@
 
 - a file below app/ (the game rooms, platform/) that includes app/;
 - platform/ including the game;
-- a Bullet, SDL, GL or Recast header included above platform/ outside bench/, directly or
+- a Bullet, SDL, GL, Recast or Emscripten header included above platform/ outside bench/, directly or
   through a platform/ header;
 - two game rooms that include each other, unless the pair is listed under "Two-way includes"
   in docs/architecture.md (two pairs at most, each with its reason).
@@ -20,7 +20,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 GAME = ("core", "player", "enemies", "props", "modes", "minigames", "ads")
 MAX_PAIRS = 2
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
-BACKEND = re.compile(r"^(SDL|SDL2/|GL/|GLES|epoxy/|glad/|bt[A-Z]|Bullet|LinearMath/|Recast|Detour|DebugUtils/)")
+BACKEND = re.compile(r"^(SDL|SDL2/|GL/|GLES|epoxy/|glad/|bt[A-Z]|Bullet|LinearMath/|Recast|Detour|DebugUtils/|emscripten)")
 PAIR = re.compile(r"^- `([^`]+)/` and `([^`]+)/`:", re.MULTILINE)
 
 

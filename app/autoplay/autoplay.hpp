@@ -8,6 +8,8 @@
 // with the level object played (one-based) and the game time of the result; "shown" adds the
 // number the level label shows when that differs (random mode, from the tenth level on).
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 namespace engine {
+class scene;
 class scene_runner;
 }
 
@@ -34,6 +37,11 @@ struct autoplay_options {
   bool shield = true;
   // Game seconds after which a level that is neither won nor lost counts as lost.
   double level_time_limit = 300;
+  // Walking levels: shoot the farthest visible enemy first, as a player who ignores the near
+  // ones might (level QA plays this to find stops that such a player can lock).
+  bool farthest_first = false;
+  // Called after every frame the bot plays (a window draws it and keeps real speed).
+  std::function<void(engine::scene&)> after_frame;
 };
 
 struct autoplay_result {
@@ -42,6 +50,14 @@ struct autoplay_result {
   bool won = false;
   double game_time = 0;
   bool timed_out = false;
+  // The strategy that played the level (its class name: "walking", "sniper" ...); empty when
+  // none applied.
+  std::string kind;
+  // Null references the frame dispatcher caught while the level played.
+  std::uint64_t missing_references = 0;
+  // The dearest frame of the level, in wall-clock milliseconds (not part of the JSON line:
+  // it differs between runs).
+  double peak_frame_ms = 0;
 };
 
 // Reads "--levels N", "--level INDEX", "--no-fire" and "--no-shield" (and the same words without dashes, for the

@@ -1,9 +1,14 @@
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
+#include <typeinfo>
 
 #include "app/autoplay/ad_panels.hpp"
 #include "app/autoplay/autoplay.hpp"
@@ -39,6 +44,17 @@ engine::button* button_bound_to(engine::scene& s, std::string_view operation) {
 
 bool active(const engine::Ref<engine::game_object>& o) { return o && o->active_in_hierarchy(); }
 
+// A strategy's class name without its namespaces: the kind of level it plays.
+std::string kind_of(const autoplay_bot::strategy& s) {
+  const char* mangled = typeid(s).name();
+  int status = 0;
+  char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && plain ? plain : mangled;
+  std::free(plain);
+  if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
 // The loop: it taps start and continue itself and hands each frame of play to the first
 // strategy that applies.
 class bot final : public autoplay_bot::controls {
@@ -67,10 +83,17 @@ class bot final : public autoplay_bot::controls {
   int tap_wait_ = 0;
   bool tap_lift_due_ = false;
   const engine::scene* scene_seen_ = nullptr;
+  // What the level being played has shown so far.
+  std::string kind_;
+  double peak_frame_ms_ = 0;
 };
 
 void bot::step() {
+  const auto started = std::chrono::steady_clock::now();
   runner_.step();
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+  peak_frame_ms_ = std::max(peak_frame_ms_, took.count());
+  if (options_.after_frame) options_.after_frame(runner_.current());
   if (&scene() != scene_seen_) {
     scene_seen_ = &scene();
     if (runner_.services().input == nullptr) finger_.forget();
@@ -118,6 +141,9 @@ void bot::act() {
   }
   for (const auto& s : strategies_)
     if (s->applies(scene())) {
+      if (kind_.empty()) kind_ = kind_of(*s);
+      // Without fire the bot is a player who only taps start and continue, on every kind.
+      if (!options_.fire) break;
       s->act(*this);
       return;
     }
@@ -127,6 +153,9 @@ void bot::act() {
 autoplay_result bot::play_level() {
   scene_seen_ = &scene();
   autoplay_result r;
+  kind_.clear();
+  peak_frame_ms_ = 0;
+  const std::uint64_t missing_before = engine::missing_references::count();
   r.shown = scene().keys().get_int("Level") + 1;
   const GameManager* gm_at_start = GameManager::ins.get();
   r.level = gm_at_start ? gm_at_start->PlayedLevel + 1 : r.shown;
@@ -149,6 +178,9 @@ autoplay_result bot::play_level() {
     if (&scene() != s) break;  // reloaded under the bot: the attempt ended without a result
   }
   r.game_time = scene().clock().time();
+  r.kind = kind_;
+  r.missing_references = engine::missing_references::count() - missing_before;
+  r.peak_frame_ms = peak_frame_ms_;
   release();
   return r;
 }

@@ -1,7 +1,8 @@
 // The walking levels' bot. At each stop point it presses the look pad, drags the view onto what
 // a player would shoot (a wall that holds the track, an explosive among enemies, a visible
 // enemy's head, else its body, else the cover that hides it) and holds fire until the track
-// goes on.
+// goes on. Asked to shoot the farthest first, it takes the farthest enemy it can see (head, else
+// body) before any other, and leaves explosives alone.
 
 #include <algorithm>
 #include <limits>
@@ -45,8 +46,11 @@ class walking final : public strategy {
   [[nodiscard]] std::optional<aim> visible_piece(engine::scene& s, PlayerScript& player, const DestroyWall& wall);
   [[nodiscard]] std::optional<aim> explosive_among_enemies(engine::scene& s, PlayerScript& player);
   [[nodiscard]] std::optional<aim> enemy_part(engine::scene& s, PlayerScript& player, bool heads);
+  [[nodiscard]] std::optional<aim> farthest_enemy(engine::scene& s, PlayerScript& player);
   [[nodiscard]] std::optional<aim> cover_of_hidden_enemy(engine::scene& s, PlayerScript& player);
   [[nodiscard]] std::vector<ShootingAI*> living_enemies(engine::scene& s, PlayerScript& player);
+
+  bool farthest_first_ = false;
 };
 
 void walking::act(controls& c) {
@@ -61,6 +65,7 @@ void walking::act(controls& c) {
 }
 
 void walking::fight(controls& c, PlayerScript& player) {
+  farthest_first_ = c.options().farthest_first;
   const std::optional<aim> a = choose(c.scene(), player);
   if (!a) {
     c.release();
@@ -154,6 +159,27 @@ std::optional<aim> walking::enemy_part(engine::scene& s, PlayerScript& player, b
   return best;
 }
 
+std::optional<aim> walking::farthest_enemy(engine::scene& s, PlayerScript& player) {
+  std::optional<aim> best;
+  float best_distance = -1;
+  const vec3 me = player.get_transform().position();
+  for (ShootingAI* e : living_enemies(s, player)) {
+    const float d = engine::distance(e->get_transform().position(), me);
+    if (d <= best_distance) continue;
+    std::optional<aim> part;
+    for (const auto& c : e->object().get_components_in_children<engine::collider>()) {
+      engine::collider* seen = nullptr;
+      if (c->is_trigger() || !sees(s, player, *c, &seen)) continue;
+      part = aim{c, c->bounds().center};
+      if (is_head(*c)) break;
+    }
+    if (!part) continue;
+    best = part;
+    best_distance = d;
+  }
+  return best;
+}
+
 std::optional<aim> walking::cover_of_hidden_enemy(engine::scene& s, PlayerScript& player) {
   for (ShootingAI* e : living_enemies(s, player))
     if (e->CoverScript && !e->CoverScript->IsBoom)
@@ -165,6 +191,10 @@ std::optional<aim> walking::choose(engine::scene& s, PlayerScript& player) {
   if (StopTrack* stop = player.AllTracks.get(); stop && stop->IsStopTrack && stop->WallCheck &&
                                                 !stop->WallCheck->IsBoom)
     if (auto a = visible_piece(s, player, *stop->WallCheck)) return a;
+  if (farthest_first_) {
+    if (auto a = farthest_enemy(s, player)) return a;
+    return cover_of_hidden_enemy(s, player);
+  }
   if (auto a = explosive_among_enemies(s, player)) return a;
   if (auto a = enemy_part(s, player, true)) return a;
   if (auto a = enemy_part(s, player, false)) return a;

@@ -6,6 +6,9 @@
 #include <ostream>
 
 #include "platform/input/input_state.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_frames.hpp"
+#endif
 
 namespace engine {
 
@@ -30,16 +33,23 @@ app_loop_report run_app_loop(scene_runner& runner, automation& driver, const app
     }
     report.script_quit = driver.quit_requested();
   } else if (window) {
+#ifdef __EMSCRIPTEN__
+    if (settings.frames < 0) run_browser_frames(runner, driver, *window);
+#endif
     // Real time, with a long stall (a debugger, a dragged window) counted as one short frame.
     auto last = std::chrono::steady_clock::now();
     for (long long n = 0; !report.window_closed && (settings.frames < 0 || n < settings.frames); ++n) {
       const auto now = std::chrono::steady_clock::now();
       const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
       last = now;
+      if (settings.between_frames) settings.between_frames();
       runner.step(dt);
     }
   } else {
-    for (long long i = 0; i < settings.frames; ++i) runner.step();
+    for (long long i = 0; i < settings.frames; ++i) {
+      if (settings.between_frames) settings.between_frames();
+      runner.step();
+    }
   }
   runner.set_frame_hooks({}, {});
   report.frames = (long long)(runner.frames() - first_frame);

@@ -2,6 +2,7 @@
 // The app's loop, in one place: a window's frames at real time, or headless frames at the
 // fixed frame delta, or an automation script that advances frames itself.
 
+#include <functional>
 #include <iosfwd>
 
 #include "platform/app/app_window.hpp"
@@ -15,6 +16,7 @@ struct app_loop_settings {
   std::istream* script = nullptr;  // drives the run when given
   std::ostream* answers = nullptr; // where the script's answers go
   long long frames = -1;           // without a script: how many frames; -1 until the window closes
+  std::function<void()> between_frames;  // without a script: run before each frame (hot reload)
 };
 
 struct app_loop_report {

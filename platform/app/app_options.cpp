@@ -37,8 +37,8 @@ bool parse_float(const std::string& s, float& out) {
 // The options as text, as CLI11 finds them; app_options::parse checks and converts them with
 // messages that name the option and the value.
 struct raw_options {
-  bool headless = false, demo = false, help = false, no_fire = false;
-  std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads;
+  bool headless = false, demo = false, help = false, no_fire = false, qa = false, sync_test = false, watch = false, show_bot = false;
+  std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads, record, replay;
   std::vector<std::string> assets;
 };
 
@@ -60,6 +60,8 @@ constexpr option_need needs[] = {
     {"--ads", "--ads needs always-fill, never-fill or off, got ''"},
     {"--levels", "--levels needs a number"},
     {"--level", "--level needs a number"},
+    {"--record", "--record needs a file"},
+    {"--replay", "--replay needs a file"},
 };
 
 // The option a CLI11 message is about: its name followed by something that is not part of a
@@ -86,7 +88,8 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->add_flag("--headless", r.headless, "run without a window");
   app->add_option("--scene", r.scene, "the scene to play (default scenes/game.scene.json in the asset roots)")
       ->type_name("FILE");
-  app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder)")
+  app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder; autoplay uses a fresh "
+                  "temporary one)")
       ->type_name("DIR");
   app->add_option("--assets", r.assets,
                   "an asset root (scenes/ and assets/ below it), searched before the current folder, the "
@@ -109,11 +112,26 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
                   "the local ad provider fills every ad (always-fill, the default), none (never-fill), or "
                   "shows no ads at all (off)")
       ->type_name("MODE");
+  app->add_flag("--qa", r.qa,
+                "level QA: every level played by the bot, by a do-nothing player and (walking levels) "
+                "by a bot that shoots the farthest enemy first; a table, exit 1 if a level fails");
+  app->add_flag("--watch", r.watch,
+                "reload the scene and template files when they are saved, keeping the level, the player's "
+                "place and the keys; a broken file keeps the running scene and shows the error");
+  app->add_option("--record", r.record,
+                  "record the headless run's input, with a hash of the game state every second, to FILE")
+      ->type_name("FILE");
+  app->add_option("--replay", r.replay, "play a recording back headless and check its state hashes")
+      ->type_name("FILE");
+  app->add_flag("--sync-test", r.sync_test,
+                "play the headless run a second time from the same start; fail at the first frame that differs");
   app->add_flag("--autoplay,--demo", r.demo, "the autoplay bot plays headless, one JSON line per level");
   app->add_option("--levels", r.levels, "(autoplay) how many levels to play (default: to the last one)")
       ->type_name("N");
   app->add_option("--level", r.level, "(autoplay) the level to start at, zero-based")->type_name("INDEX");
   app->add_flag("--no-fire", r.no_fire, "(autoplay) the bot never fires");
+  app->add_flag("--show", r.show_bot,
+                "(autoplay) play in the window at real speed, when one can open, to watch the bot");
   return app;
 }
 
@@ -128,7 +146,9 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
   for (const text_option& t : {text_option{"--scene", r.scene, o.scene}, text_option{"--data", r.data, o.data},
                                text_option{"--script", r.script, o.script},
                                text_option{"--write-schema", r.write_schema, o.write_schema},
-                               text_option{"--screenshot", r.screenshot, o.screenshot}}) {
+                               text_option{"--screenshot", r.screenshot, o.screenshot},
+                               text_option{"--record", r.record, o.record},
+                               text_option{"--replay", r.replay, o.replay}}) {
     if (!given(t.name)) continue;
     if (t.value.empty()) return std::string(need_named_in(t.name));
     t.out = t.value;
@@ -158,8 +178,13 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
   if (r.no_fire) o.demo_args.push_back("--no-fire");
   o.headless = r.headless;
   o.demo = r.demo;
+  o.qa = r.qa;
+  o.sync_test = r.sync_test;
+  o.watch = r.watch;
   o.help = r.help;
   if (!o.demo_args.empty() && !o.demo) return std::string("--levels, --level and --no-fire go with --demo");
+  o.show_bot = r.show_bot;
+  if (o.show_bot && (!o.demo || o.headless)) return std::string("--show goes with --autoplay, without --headless");
   return std::nullopt;
 }
 

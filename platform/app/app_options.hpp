@@ -19,6 +19,11 @@ struct app_options {
   bool headless = false;
   bool demo = false;
   bool help = false;
+  bool qa = false;  // level QA (app/qa/)
+  bool watch = false;       // reload the scene files when they are saved
+  bool sync_test = false;   // the run is played again from its start and must not differ
+  std::string record;       // --record FILE: the run's input and state hashes
+  std::string replay;       // --replay FILE
   std::string scene;         // empty: scenes/game.scene.json, found by find_default_scene
   std::string data;          // empty: key_store::default_folder()
   std::vector<std::string> assets;  // --assets DIR, searched before the default roots
@@ -30,6 +35,8 @@ struct app_options {
   std::string screenshot;
   // What the local ad provider does with every ad request.
   ad_fill ads = ad_fill::always;
+  // --show with --autoplay: play in the window at real speed (when one can open), to watch the bot.
+  bool show_bot = false;
   // --levels N, --level INDEX, --no-fire as given, for the demo's autoplay bot to read.
   std::vector<std::string> demo_args;
 

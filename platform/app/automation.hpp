@@ -24,7 +24,7 @@ class automation {
   // answers as the built-in ones do, {"ok":true,...} or {"ok":false,"error":"..."}.
   using command_function = std::function<nlohmann::json(std::string_view rest)>;
 
-  explicit automation(scene_runner& runner) : runner_(runner) {}
+  explicit automation(scene_runner& runner) : runner_(runner) { add_object_edits(); }
 
   void set_screenshot(screenshot_function f) { screenshot_ = std::move(f); }
   // The built-in commands keep their words: a name they use is refused (false).
@@ -67,6 +67,8 @@ class automation {
   json help(std::string_view rest);
   json quit(std::string_view rest);
 
+  // "active" and "transform": the edits an inspector makes to an object (automation_edits.cpp).
+  void add_object_edits();
   json run_frames(long long n);
   scene& current();
 

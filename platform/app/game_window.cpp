@@ -2,7 +2,6 @@
 #include "platform/app/game_window.hpp"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -14,6 +13,8 @@
 
 #include "platform/diag/log.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/app/finger_numbers.hpp"
+#include "platform/render/gl_api.hpp"
 #include "platform/render/image_file.hpp"
 #include "platform/render/window_coords.hpp"
 #include "platform/scene/scene.hpp"
@@ -66,6 +67,7 @@ struct game_window::sdl {
   bool video_started = false;
   SDL_Cursor* cursor = nullptr;
   std::uint64_t cursor_revision = 0;
+  finger_numbers fingers;
 
   ~sdl() {
     if (cursor) SDL_FreeCursor(cursor);
@@ -118,15 +120,22 @@ std::unique_ptr<game_window> game_window::open(int width, int height, std::strin
     return fail("window size " + std::to_string(width) + " x " + std::to_string(height) + " is not positive");
   // The GL driver keeps a few one-time allocations until the process ends and is unloaded
   // before a leak check could name it; they are not ours to free.
-  driver_allocations_scope driver_scope;
+  [[maybe_unused]] driver_allocations_scope driver_scope;
   auto s = std::make_unique<sdl>();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
   s->video_started = true;
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -135,9 +144,11 @@ std::unique_ptr<game_window> game_window::open(int width, int height, std::strin
   s->context = SDL_GL_CreateContext(s->window);
   if (!s->context) return fail(std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(s->window, s->context);
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33)
     return fail("OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
                 " is too old; 3.3 core is needed");
+#endif
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool offscreen = driver && std::string_view(driver) == "offscreen";
   SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
@@ -214,7 +225,11 @@ bool game_window::poll(input_state& input) {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         const vec2 p{e.tfinger.x * static_cast<float>(width_), (1.0f - e.tfinger.y) * static_cast<float>(height_)};
-        input.inject_touch(static_cast<int>(e.tfinger.fingerId), finger_phase(e.type), p);
+        auto& fingers = sdl_->fingers;
+        const auto number = e.type == SDL_FINGERDOWN ? fingers.down(e.tfinger.fingerId)
+                            : e.type == SDL_FINGERUP ? fingers.up(e.tfinger.fingerId)
+                                                     : fingers.find(e.tfinger.fingerId);
+        if (number) input.inject_touch(*number, finger_phase(e.type), p);
         break;
       }
       default: break;
@@ -233,20 +248,30 @@ void game_window::draw(scene& s) {
   SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
   // Read from the input state, so a scripted "press f3" shows the counter as a real key does.
   if (input_state::of(s).key_down("f3")) stats_shown_ = !stats_shown_;
+  // The scene's phases of this frame were timed if the graph showed when it ran; the drawing
+  // laps on from here (the 3D plan and the renderer count as 3D draw, the UI list as UI draw).
+  meter_.begin();
   build_frame_plan(s, size, plan_);
+  meter_.lap(frame_phase::draw_3d);
   ui_.clear();
   if (draw_ui_) build_ui_draw_list(s, size, ui_);
   append(ui_, overlay_list_);
+  meter_.lap(frame_phase::draw_ui);
+  const phase_seconds phases = meter_.take();
   if (stats_shown_) stats_.append_overlay(ui_, size);
+  const double render_start = now_seconds();
   {
-    driver_allocations_scope driver_scope;  // the driver compiles and caches on first use
+    [[maybe_unused]] driver_allocations_scope driver_scope;  // the driver compiles and caches on first use
     renderer_->draw(plan_, ui_, width_, height_);
     renderer_->present(width_, height_);
     SDL_GL_SwapWindow(sdl_->window);
   }
   const double end = now_seconds();
-  if (last_frame_ >= 0) stats_.add_frame(end - last_frame_, end - start);
+  phase_seconds with_render = phases;
+  with_render[static_cast<std::size_t>(frame_phase::draw_3d)] += end - render_start;
+  if (last_frame_ >= 0) stats_.add_frame(end - last_frame_, end - start, stats_shown_ ? with_render : phase_seconds{});
   last_frame_ = end;
+  s.set_phase_meter(stats_shown_ ? &meter_ : nullptr);
 }
 
 bool game_window::read_frame(texture& out) { return renderer_->read_pixels(out); }

@@ -11,6 +11,7 @@
 #include "platform/math/math.hpp"
 #include "platform/render/draw_plan.hpp"
 #include "platform/render/frame_stats.hpp"
+#include "platform/scene/phase_meter.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/ui_draw_list.hpp"
 
@@ -76,6 +77,7 @@ class game_window {
   ui_draw_list ui_;
   ui_draw_list overlay_list_;
   frame_stats stats_;
+  phase_meter meter_;  // given to the scene while the graph shows
   int width_ = 0;
   int height_ = 0;
   bool stats_shown_ = false;

@@ -62,6 +62,7 @@ std::vector<carried_object> scene_runner::survivors() {
 }
 
 std::vector<load_error> scene_runner::reload() {
+  if (reload_hook_) reload_hook_();
   const std::uint64_t seed = seed_for(settings_.seed, reloads_ + 1);
   scene_load_options options;
   options.services = services_;

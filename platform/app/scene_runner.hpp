@@ -34,6 +34,8 @@ class scene_runner {
   // Loads the scene file; on errors there is no scene and they are returned.
   [[nodiscard]] std::vector<load_error> load();
   [[nodiscard]] bool loaded() const { return scene_ != nullptr; }
+  // Destroys the scene (its singletons let go), so that another runner's scene can take them.
+  void unload() { scene_.reset(); }
   [[nodiscard]] scene& current() { return *scene_; }
 
   // One frame of frame_dt: queued input is applied, the scene runs its frame (which writes the
@@ -45,6 +47,8 @@ class scene_runner {
     before_ = std::move(before);
     after_ = std::move(after);
   }
+  // Called as a reload begins, before anything is rebuilt (a recorder notes the keys then).
+  void set_reload_hook(std::function<void()> hook) { reload_hook_ = std::move(hook); }
   // Rebuilds the scene from its file. On errors (the file broke while the game ran) the
   // current scene stays, the errors are returned and logged.
   std::vector<load_error> reload();
@@ -74,6 +78,7 @@ class scene_runner {
   bool refused_reload_ = false;
   std::function<void()> before_;
   std::function<void(scene&)> after_;
+  std::function<void()> reload_hook_;
 };
 
 }  // namespace engine

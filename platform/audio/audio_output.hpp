@@ -18,7 +18,7 @@ struct sound_play {
   float volume = 1;  // 0 .. 1
   float pitch = 1;   // playback rate; above 0
   bool loop = false;
-  std::string source;  // path of the playing object, for logs and tests
+  std::string source{};  // path of the playing object, for logs and tests
 };
 
 class audio_output {

@@ -197,8 +197,14 @@ std::string read_enum(const json& j, int& out, std::span<const std::string_view>
 json write(float v) {
   if (!std::isfinite(v)) return json(nullptr);
   char buf[32];
+#ifdef __EMSCRIPTEN__
+  // This libc++ has no floating-point to_chars; the JSON library's writer gives a shortest
+  // text that reads back as the same float.
+  std::string text(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, v));
+#else
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   std::string text(buf, r.ptr);
+#endif
   const double d = std::strtod(text.c_str(), nullptr);
   if (std::floor(d) == d && std::fabs(d) < 1e15) return json(static_cast<long long>(d));
   return json(d);

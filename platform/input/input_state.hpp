@@ -88,6 +88,9 @@ class input_state {
   [[nodiscard]] bool key_up(std::string_view key_name) const;
   // True when any key went down this frame.
   [[nodiscard]] bool any_key_down() const { return !keys_down_.empty(); }
+  // The keys that went down and up this frame (a recording keeps them).
+  [[nodiscard]] const std::vector<std::string>& keys_pressed() const { return keys_down_; }
+  [[nodiscard]] const std::vector<std::string>& keys_released() const { return keys_up_; }
 
   void set_cursor_locked(bool locked) { cursor_locked_ = locked; }
   [[nodiscard]] bool cursor_locked() const { return cursor_locked_; }

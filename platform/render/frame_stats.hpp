@@ -1,6 +1,8 @@
 #pragma once
-// The frame-time counter: recent frame times, their mean and worst, and the on-screen
-// overlay (a text line and a bar per recent frame) that the window shows when toggled.
+// The frame-time graph: recent frame times, their mean and worst, and the on-screen overlay
+// that the window shows when toggled: a text line, a bar per recent frame split into its
+// phases (input, physics, game code, routines and tweens, 3D draw, UI draw) with a legend, and
+// the 16.7 ms line.
 
 #include <array>
 #include <cstddef>
@@ -8,15 +10,17 @@
 
 #include "platform/math/math.hpp"
 #include "platform/render/ui_draw_list.hpp"
+#include "platform/scene/phase_meter.hpp"
 
 namespace engine {
 
 class frame_stats {
  public:
-  static constexpr std::size_t window = 120;  // frames kept
+  static constexpr std::size_t window = 300;  // frames kept
 
-  // One frame: its wall time and the part of it spent drawing, in seconds.
-  void add_frame(double frame_seconds, double draw_seconds);
+  // One frame: its wall time and the part of it spent drawing, in seconds, and where its time
+  // went phase by phase (all zero: the bar is drawn whole).
+  void add_frame(double frame_seconds, double draw_seconds, const phase_seconds& phases = {});
   [[nodiscard]] std::size_t count() const { return count_; }
   [[nodiscard]] double mean_frame_ms() const;
   [[nodiscard]] double worst_frame_ms() const;
@@ -31,6 +35,7 @@ class frame_stats {
  private:
   struct sample {
     double frame, draw;
+    phase_seconds phases;
   };
   std::array<sample, window> samples_{};
   std::size_t next_ = 0;

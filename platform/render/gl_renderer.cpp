@@ -3,7 +3,6 @@
 // to the viewer in the world) stay clockwise in window coordinates: glFrontFace(GL_CW).
 #include "platform/render/gl_renderer.hpp"
 
-#include <epoxy/gl.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/gl_api.hpp"
 #include "platform/render/gl_shadow_map.hpp"
 #include "platform/render/ui_geometry.hpp"
 #include "platform/render/world_shaders.hpp"
@@ -19,8 +19,7 @@ namespace engine {
 
 namespace {
 
-const char* const ui_vs = R"(#version 330 core
-layout(location = 0) in vec2 a_pos;
+const char* const ui_vs = R"(layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform vec2 u_screen;
@@ -33,8 +32,7 @@ void main() {
 }
 )";
 
-const char* const ui_fs = R"(#version 330 core
-in vec2 v_uv;
+const char* const ui_fs = R"(in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
 out vec4 o_color;
@@ -43,7 +41,8 @@ void main() { o_color = v_color * texture(u_tex, v_uv); }
 
 GLuint compile(GLenum kind, const char* source, const char* what) {
   GLuint sh = glCreateShader(kind);
-  glShaderSource(sh, 1, &source, nullptr);
+  const char* parts[] = {glsl_version_header, source};
+  glShaderSource(sh, 2, parts, nullptr);
   glCompileShader(sh);
   GLint ok = 0;
   glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);

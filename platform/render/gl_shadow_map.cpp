@@ -1,6 +1,6 @@
 #include "platform/render/gl_shadow_map.hpp"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.hpp"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>

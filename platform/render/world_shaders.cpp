@@ -2,8 +2,7 @@
 
 namespace engine::world_shaders {
 
-const char* const surface_vs = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
+const char* const surface_vs = R"(layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
@@ -29,8 +28,7 @@ void main() {
 // normal (all zero) is shown unlit, in its plain colour, fogged but not tone mapped. The tone
 // map leaves everything up to 0.8 as it is and rolls brighter light (sun plus a blast) off
 // toward white instead of clipping it.
-const char* const surface_fs = R"(#version 330 core
-precision highp float;
+const char* const surface_fs = R"(precision highp float;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_world;
@@ -104,22 +102,19 @@ void main() {
 }
 )";
 
-const char* const shadow_vs = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
+const char* const shadow_vs = R"(layout(location = 0) in vec3 a_pos;
 uniform mat4 u_model;
 uniform mat4 u_light_view_proj;
 void main() { gl_Position = u_light_view_proj * (u_model * vec4(a_pos, 1.0)); }
 )";
 
-const char* const shadow_fs = R"(#version 330 core
-precision mediump float;
+const char* const shadow_fs = R"(precision mediump float;
 out vec4 o_color;
 void main() { o_color = vec4(1.0); }
 )";
 
 // One triangle that covers the screen; each pixel looks along its own view ray.
-const char* const sky_vs = R"(#version 330 core
-out vec2 v_ndc;
+const char* const sky_vs = R"(out vec2 v_ndc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   v_ndc = p;
@@ -129,8 +124,7 @@ void main() {
 
 // Horizon to zenith, a bright sun disc with a glow round it, and the fog colour below the
 // horizon so distant ground melts into it.
-const char* const sky_fs = R"(#version 330 core
-precision highp float;
+const char* const sky_fs = R"(precision highp float;
 in vec2 v_ndc;
 uniform mat4 u_inverse_view_proj;
 uniform vec3 u_eye;

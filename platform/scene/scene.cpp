@@ -448,23 +448,31 @@ void scene::for_systems(F&& f) {
 
 void scene::run_frame(float real_delta) {
   if (!started_) start();
+  if (meter_) meter_->begin();
   const int steps = clock_.begin_frame(real_delta);
   if (snapshot_dirty_) rebuild_snapshot();
   for_systems([&](scene_system& sys) { sys.frame_begin(*this); });
+  lap(frame_phase::input);
   run_first_frames();
+  lap(frame_phase::game);
   run_physics_steps(steps);
+  lap(frame_phase::physics);
   for_live(frame_list_, [](component& c) {
     if (c.first_frame_done_) c.on_frame();
   });
+  lap(frame_phase::game);
   routines_.resume_due();
   tweens_.update();
+  lap(frame_phase::routines);
   for_live(late_frame_list_, [](component& c) {
     if (c.first_frame_done_) c.on_late_frame();
   });
   process_destroys();
   for_systems([&](scene_system& sys) { sys.frame_end(*this); });
   write_keys();
+  lap(frame_phase::game);
   for_systems([&](scene_system& sys) { sys.render(*this); });
+  lap(frame_phase::draw_3d);
 }
 
 std::vector<Ref<game_object>> scene::find_with_tag(std::string_view tag) const {

@@ -13,6 +13,7 @@
 
 #include "platform/math/random_source.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/scene/phase_meter.hpp"
 #include "platform/scene/scene_system.hpp"
 #include "platform/scene/services.hpp"
 #include "platform/time/game_clock.hpp"
@@ -110,6 +111,8 @@ class scene {
   [[nodiscard]] scene_services& services() { return services_; }
 
   // Asks the app to rebuild the scene from its file after this frame.
+  // Times the phases of each frame into the meter (null: no clock is read).
+  void set_phase_meter(phase_meter* meter) { meter_ = meter; }
   void request_reload() { reload_requested_ = true; }
   [[nodiscard]] bool reload_requested() const { return reload_requested_; }
   [[nodiscard]] const std::string& source_file() const { return source_file_; }
@@ -200,6 +203,10 @@ class scene {
   bool first_frames_pending_ = false;
   bool started_ = false;
   bool reload_requested_ = false;
+  phase_meter* meter_ = nullptr;
+  void lap(frame_phase p) {
+    if (meter_) meter_->lap(p);
+  }
   bool tearing_down_ = false;
 };
 

@@ -293,10 +293,12 @@ TEST_F(RenderScreenshot, ScreenshotWritesThePngOrSaysWhyNot) {
 TEST(RenderXvfb, WindowDrawsUnderXvfb) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string cmd = "env -u TRACKSHOT_UPDATE_GOLDEN SDL_VIDEODRIVER=x11 TRACKSHOT_REQUIRE_GL=1 xvfb-run -a -s '-screen 0 1024x768x24' '" +
-                          self + "' --gtest_filter='RenderScreenshot.*:WorldLook.*' --gtest_brief=1 >/tmp/trackshot-render-xvfb.log 2>&1";
+  // A log of this run's own: other checkouts run the same test on the machine at the same time.
+  const std::string log = "/tmp/trackshot-render-xvfb-" + std::to_string(::getpid()) + ".log";
+  const std::string cmd = "env -u TRACKSHOT_UPDATE_GOLDEN SDL_VIDEODRIVER=x11 TRACKSHOT_REQUIRE_GL=1 xvfb-run -a -n " + std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x768x24 -noreset' '" +
+                          self + "' --gtest_filter='RenderScreenshot.*:WorldLook.*' --gtest_brief=1 >" + log + " 2>&1";
   const int rc = std::system(cmd.c_str());
-  EXPECT_EQ(rc, 0) << "the screenshot tests failed under Xvfb; see /tmp/trackshot-render-xvfb.log";
+  EXPECT_EQ(rc, 0) << "the screenshot tests failed under Xvfb; see " << log;
 }
 
 }  // namespace
@@ -316,4 +318,36 @@ TEST_F(RenderScreenshot, TheF3KeyTogglesTheFrameCounterAsAnyInputWould) {
     window_->draw(s);
     EXPECT_EQ(window_->stats_overlay(), expected);  // held or released: no second toggle
   }
+}
+
+namespace {
+
+// The pixels of the frame close to a colour.
+int pixels_near(const engine::texture& t, engine::color c) {
+  int n = 0;
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x) {
+      const engine::color32 p = t.get_pixel32(x, y);
+      if (std::abs(p.r - c.r * 255) < 24 && std::abs(p.g - c.g * 255) < 24 && std::abs(p.b - c.b * 255) < 24) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST_F(RenderScreenshot, TheFrameTimeGraphSplitsEachFrameIntoItsPhases) {
+  build_test_scene();
+  camera_at({0, 1.5f, -6}, {10, 0, 0});
+  window_->set_stats_overlay(true);
+  for (int i = 0; i < 120; ++i) {
+    s.run_frame(1.0f / 60);
+    window_->draw(s);
+  }
+  const engine::texture shot = frame();
+  window_->set_stats_overlay(false);
+  std::string error;
+  EXPECT_TRUE(engine::write_png("/tmp/trackshot-frame-graph.png", shot, &error)) << error;
+  EXPECT_GT(pixels_near(shot, {1, 0.55f, 0.2f, 1}), 100) << "3D draw bars (orange), see /tmp/trackshot-frame-graph.png";
+  EXPECT_GT(pixels_near(shot, {0.6f, 0.95f, 1, 1}), 20) << "the UI draw swatch and bars (pale blue)";
+  EXPECT_GT(pixels_near(shot, {0.3f, 1, 0.4f, 1}), 20) << "the game code swatch and bars (green)";
 }

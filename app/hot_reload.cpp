@@ -1,0 +1,85 @@
+#include "app/hot_reload.hpp"
+
+#include "core/GameManager.hpp"
+#include "platform/app/scene_runner.hpp"
+#include "platform/data/load_error.hpp"
+#include "platform/diag/log.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/scene/transform.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/text_label.hpp"
+#include "player/walking/PlayerScript.hpp"
+
+namespace trackshot {
+
+namespace {
+
+constexpr std::string_view overlay_name = "HotReloadError";
+// The restarted level's player finds its start pose in its first frames; it is put back after.
+constexpr int frames_before_restore = 2;
+
+}  // namespace
+
+hot_reload::hot_reload(engine::scene_runner& runner, const std::vector<std::filesystem::path>& folders)
+    : runner_(runner), watcher_(folders) {}
+
+bool hot_reload::between_frames() {
+  if (pending_ && --frames_to_wait_ <= 0) restore();
+  bool scene_file = false;
+  for (const auto& p : watcher_.changed()) scene_file = scene_file || p.extension() == ".json";
+  if (!scene_file || !runner_.loaded()) return false;
+  reload();
+  return true;
+}
+
+void hot_reload::reload() {
+  std::optional<place> here;
+  const GameManager* gm = GameManager::ins.get();
+  if (PlayerScript* player = PlayerScript::instance.get(); gm && gm->IsGameStarted && player) {
+    const engine::transform& t = player->get_transform();
+    here = place{player->Counts, t.position(), t.rotation()};
+  }
+  if (const auto errors = runner_.reload(); !errors.empty()) {
+    error_ = "the scene files did not load, so the game goes on as it was: " + engine::describe_load_errors(errors);
+    engine::log::error(error_);
+    show_error();
+    return;
+  }
+  error_.clear();
+  engine::log::info("scene files reloaded");
+  if (!here) return;
+  if (GameManager* fresh = GameManager::ins.get()) fresh->play();
+  pending_ = here;
+  frames_to_wait_ = frames_before_restore;
+}
+
+void hot_reload::restore() {
+  const place p = *pending_;
+  pending_.reset();
+  PlayerScript* player = PlayerScript::instance.get();
+  if (!player) return;
+  player->Counts = p.waypoint;
+  player->GetWayPoint();
+  player->get_transform().set_position(p.position);
+  player->get_transform().set_rotation(p.rotation);
+}
+
+// A text across the top of the screen on a canvas of its own, drawn over everything.
+void hot_reload::show_error() {
+  engine::scene& s = runner_.current();
+  engine::game_object* o = s.find("/" + std::string(overlay_name));
+  if (!o) {
+    o = &s.create_object(std::string(overlay_name));
+    o->add_component<engine::canvas>().sorting_order = 32000;
+    auto& line = s.create_object("Message", o);
+    auto& layout = line.add_component<engine::rect_layout>();
+    layout.set_anchors({0, 0.85f}, {1, 1});
+    layout.set_size_delta({-20, 0});
+    line.add_component<engine::text_label>().set_font_size(22);
+  }
+  if (auto label = o->get_transform().child(0)->object().get_component<engine::text_label>()) label->set_text(error_);
+}
+
+}  // namespace trackshot

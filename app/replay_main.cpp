@@ -1,0 +1,81 @@
+#include "app/replay_main.hpp"
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/memory_services.hpp"
+#include "platform/app/app_options.hpp"
+#include "platform/app/scene_runner.hpp"
+
+namespace trackshot {
+
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_failed = 1;
+constexpr int exit_bad_argument = 2;
+
+// Plays the recording on a fresh runner with keys in memory; prints the outcome.
+int check(const replay_setup& setup, const engine::recording& rec, const char* what) {
+  memory_services memory(setup.assets, setup.options.ads);
+  engine::scene_runner runner(setup.registry, memory.services, {setup.scene_file, rec.seed, rec.frame_dt});
+  try {
+    const engine::replay_report report = engine::replay(rec, runner);
+    std::printf("trackshot: %s: %s\n", what, report.describe().c_str());
+    return report.matched ? exit_ok : exit_failed;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "trackshot: %s: %s\n", what, e.what());
+    return exit_failed;
+  }
+}
+
+}  // namespace
+
+int replay_main(const replay_setup& setup, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "trackshot: cannot read the recording '%s'\n", file.c_str());
+    return exit_bad_argument;
+  }
+  std::string error;
+  const auto rec = engine::recording::read(in, file, &error);
+  if (!rec) {
+    std::fprintf(stderr, "trackshot: %s\n", error.c_str());
+    return exit_bad_argument;
+  }
+  return check(setup, *rec, "replay");
+}
+
+std::vector<std::string> recorded_arguments(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--record") {
+      ++i;
+      continue;
+    }
+    if (args[i] == "--sync-test") continue;
+    out.push_back(args[i]);
+  }
+  return out;
+}
+
+int end_recording(const replay_setup& setup, engine::recorder& recorder, engine::scene_runner& runner,
+                  int run_exit_code) {
+  const engine::recording rec = recorder.finish();
+  if (!setup.options.record.empty()) {
+    std::ofstream out(setup.options.record, std::ios::binary | std::ios::trunc);
+    rec.write(out);
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "trackshot: cannot write the recording '%s'\n", setup.options.record.c_str());
+      return exit_failed;
+    }
+  }
+  if (setup.options.sync_test) {
+    runner.unload();  // the game's singletons go to the second run's scene
+    if (const int code = check(setup, rec, "sync test"); code != exit_ok) return code;
+  }
+  return run_exit_code;
+}
+
+}  // namespace trackshot

@@ -1,0 +1,116 @@
+// The web build against the native build, in one run:
+//   node bench/web/web_bench.mjs [SITE] [NATIVE]
+// 1. frame cost: the same bot run (level, seed) headless, WebAssembly under node against the
+//    native binary; the wall time of each over its frames, the best of a few runs;
+// 2. the page: the first frame's time after navigation and the bytes a browser transfers,
+//    compressed (gzip, as a static server would send them);
+// 3. fps of each real level at 360 x 640 in headless Chromium on SwiftShader, played from START.
+// Needs tools/web.sh's site, the native build (build/dev) and tests/web's node modules.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { serve } from '../../tests/web/server.mjs';
+
+const root = new URL('../../', import.meta.url).pathname;
+const site = process.argv[2] || join(root, 'build/web/game/site');
+const native = process.argv[3] || join(root, 'build/dev/trackshot');
+const { default: puppeteer } = await import(join(root, 'tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
+
+function timed(cmd, args) {
+  const start = process.hrtime.bigint();
+  const out = execFileSync(cmd, args, { encoding: 'utf8', cwd: site });
+  return { seconds: Number(process.hrtime.bigint() - start) / 1e9, out };
+}
+
+function frameCost(level, seed, runs = 3) {
+  const args = ['--headless', '--autoplay', '--level', String(level), '--levels', '1', '--seed', String(seed)];
+  const best = (cmd, pre) => {
+    let min = Infinity, out = '';
+    for (let i = 0; i < runs; ++i) {
+      const r = timed(cmd, [...pre, ...args, '--data', mkdtempSync(join(tmpdir(), 'trackshot-bench-'))]);
+      if (r.seconds < min) min = r.seconds, out = r.out;
+    }
+    const line = JSON.parse(out.split('\n').find((l) => l.startsWith('{')));
+    const frames = Math.round(line.game_time * 60);
+    const start = startup(cmd, pre);
+    return { ms: (1000 * (min - start)) / frames, frames, line, start };
+  };
+  const n = best(native, []);
+  const w = best('node', ['--no-experimental-fetch', join(site, 'trackshot.js')]);
+  return { level, native: n, wasm: w, ratio: w.ms / n.ms };
+}
+
+// The same run's start-up alone (load the scene, no frame), taken off the bot run's time.
+function startup(cmd, pre, runs = 3) {
+  let min = Infinity;
+  for (let i = 0; i < runs; ++i)
+    min = Math.min(min, timed(cmd, [...pre, '--headless', '--frames', '0', '--data', mkdtempSync(join(tmpdir(), 'trackshot-bench-'))]).seconds);
+  return min;
+}
+
+function transferred() {
+  let raw = 0, gz = 0;
+  for (const f of readdirSync(site)) {
+    const p = join(site, f);
+    if (!statSync(p).isFile()) continue;
+    const body = readFileSync(p);
+    raw += body.length;
+    gz += gzipSync(body, { level: 9 }).length;
+  }
+  return { raw, gz };
+}
+
+async function browserFigures(levels) {
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                '--no-first-run', '--disable-sync', '--disable-component-update'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+                                           headless: true, args, userDataDir: mkdtempSync(join(tmpdir(), 'trackshot-chromium-')) });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const run = async (line) => JSON.parse(await page.evaluate((l) =>
+    (typeof Module !== 'undefined' && Module.calledRun)
+      ? Module.UTF8ToString(Module.ccall('trackshot_automation', 'number', ['string'], [l]))
+      : '{"ok":false}', line));
+  const start = Date.now();
+  await page.goto(url);
+  while (!((await run('time')).frames >= 1)) await new Promise((r) => setTimeout(r, 5));
+  const firstFrame = (Date.now() - start) / 1000;
+  const fps = [];
+  for (const { index, name } of levels) {
+    // As the bot's --level picks a level: stored as the developer option does, and picked.
+    for (const key of ['Level', 'ResetLevelProgression', 'PickedLevel']) await run(`key set ${key} ${index}`);
+    await run('reload');
+    await run('click /Canvas/MainMenu/StartButton');
+    await new Promise((r) => setTimeout(r, 1000));
+    const a = await run('time'), t0 = Date.now();
+    await new Promise((r) => setTimeout(r, 3000));
+    const b = await run('time');
+    if (process.env.BENCH_SHOTS) await page.screenshot({ path: join(process.env.BENCH_SHOTS, `level-${index}.png`) });
+    fps.push({ name, fps: (b.frames - a.frames) / ((Date.now() - t0) / 1000) });
+  }
+  await browser.close();
+  server.close();
+  return { firstFrame, fps };
+}
+
+const levelNames = readdirSync(join(root, 'scenes/levels')).filter((f) => /^\d\d_.*\.json$/.test(f)).sort()
+  .map((f, index) => ({ index, name: f.slice(3, -5).replace(/_/g, ' ') }));
+
+console.log('frame cost, headless bot run, seed 1 (best of 3; the wall time less the start-up alone, over the frames)');
+console.log('level | frames | native ms/frame | wasm ms/frame | ratio | start-up native / wasm s');
+for (const level of [0, 2, 6]) {
+  const c = frameCost(level, 1);
+  console.log(`${levelNames[level].name} | ${c.native.frames} | ${c.native.ms.toFixed(3)} | ${c.wasm.ms.toFixed(3)} | ${c.ratio.toFixed(2)} | ${c.native.start.toFixed(2)} / ${c.wasm.start.toFixed(2)}` +
+              (JSON.stringify(c.native.line) === JSON.stringify(c.wasm.line) ? '' : '  (results differ!)'));
+}
+const size = transferred();
+console.log(`site: ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gz / 1e6).toFixed(2)} MB gzip-compressed`);
+const page = await browserFigures(levelNames);
+console.log(`first frame ${page.firstFrame.toFixed(2)} s after navigation (localhost)`);
+console.log('level | fps at 360 x 640, SwiftShader (the page draws at most once per display frame, 60 Hz here)');
+for (const f of page.fps) console.log(`${f.name} | ${f.fps.toFixed(1)}`);

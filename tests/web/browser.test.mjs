@@ -1,0 +1,262 @@
+// The web build in headless Chromium (the system's browser, through puppeteer-core): the page
+// loads clean, the menu shows START, touches play the game, the tab's life is kept, and the
+// browser's bot matches the native bot. Run by tools/web.sh --test after the site is built;
+// TRACKSHOT_SITE names the site folder and TRACKSHOT_NATIVE the native binary for the bot's
+// comparison.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serve } from './server.mjs';
+import { decodePng } from './png.mjs';
+
+const site = process.env.TRACKSHOT_SITE || new URL('../../build/web/game/site', import.meta.url).pathname;
+const native = process.env.TRACKSHOT_NATIVE || new URL('../../build/dev/trackshot', import.meta.url).pathname;
+const chromium = process.env.CHROMIUM || 'chromium';
+const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const botLevels = [{ index: 0, name: 'Warehouse' }, { index: 2, name: 'Rooftops' }, { index: 6, name: 'Dockside' }];
+
+let server, browser, base;
+
+function chromiumPath() {
+  if (chromium.includes('/')) return chromium;
+  return execFileSync('sh', ['-c', `command -v ${chromium}`], { encoding: 'utf8' }).trim();
+}
+
+before(async () => {
+  if (!existsSync(join(site, 'trackshot.wasm'))) throw new Error(`no web build in ${site}: run bash tools/web.sh`);
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+                '--autoplay-policy=user-gesture-required'];
+  // Chromium refuses to start as root with its sandbox on; for any other user it stays on.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args,
+                                     userDataDir: mkdtempSync(join(tmpdir(), 'trackshot-chromium-')) });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A page of the game on a phone-sized screen, with its console problems collected.
+async function openGame(query = '') {
+  const page = await browser.newPage();
+  const problems = [], lines = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(m.text());
+    if (m.type() === 'log') lines.push(m.text());
+  });
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
+  await page.goto(base + query);
+  return { page, problems, lines };
+}
+
+// One automation line on the live game (docs/automation.md), its answer as an object.
+async function run(page, line) {
+  const text = await page.evaluate((l) => {
+    if (typeof Module === 'undefined' || !Module.calledRun) return '{"ok":false,"error":"not loaded"}';
+    return Module.UTF8ToString(Module.ccall('trackshot_automation', 'number', ['string'], [l]));
+  }, line);
+  return JSON.parse(text);
+}
+
+async function until(what, check, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+const running = (page) => until('the game to run', async () => (await run(page, 'time')).frames > 5);
+
+// A UI object's centre in CSS pixels: the game's screen is in device pixels from the bottom left.
+async function cssPoint(page, path) {
+  const o = await run(page, `object ${path}`);
+  assert.ok(o.ok, `${path}: ${o.error}`);
+  return { x: o.position[0] / phone.deviceScaleFactor, y: phone.height - o.position[1] / phone.deviceScaleFactor };
+}
+
+async function touches(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+}
+
+async function tap(cdp, p, id = 0) {
+  await touches(cdp, 'touchStart', [{ ...p, id }]);
+  await sleep(120);
+  await touches(cdp, 'touchEnd', []);
+}
+
+function pixelAt(png, x, y) {
+  const i = (Math.round(y) * png.width + Math.round(x)) * 4;
+  return [png.rgba[i], png.rgba[i + 1], png.rgba[i + 2]];
+}
+
+const active = async (page, path) => (await run(page, `object ${path}`)).active_in_hierarchy;
+const yaw = async (page) => (await run(page, 'object /Player/FpsCamera')).rotation[1];
+
+let game;  // the page the play tests share, in order
+
+test('the page loads without a console error and the menu shows START', async () => {
+  game = await openGame();
+  await running(game.page);
+  await sleep(500);
+  const png = decodePng(Buffer.from(await game.page.screenshot({ type: 'png' })));
+  const colours = new Set();
+  for (let i = 0; i < png.rgba.length; i += 4 * 97) colours.add(png.rgba.readUInt32BE(i));
+  assert.ok(colours.size > 20, `the menu looks blank (${colours.size} colours)`);
+  assert.ok(await active(game.page, '/Canvas/MainMenu/StartButton'), 'START is not shown');
+  const start = await cssPoint(game.page, '/Canvas/MainMenu/StartButton');
+  const [r, g, b] = pixelAt(png, start.x * phone.deviceScaleFactor, start.y * phone.deviceScaleFactor - 30);
+  assert.ok(g > r + 40 && g > b + 20, `START's button is not drawn where the game puts it (${r},${g},${b})`);
+  assert.deepEqual(game.problems, []);
+});
+
+test('a touch on START starts level 1', async () => {
+  const cdp = await game.page.createCDPSession();
+  await tap(cdp, await cssPoint(game.page, '/Canvas/MainMenu/StartButton'));
+  await until('the menu to close', async () => !(await active(game.page, '/Canvas/MainMenu')));
+  assert.ok(await active(game.page, '/Canvas/GamePlayUI'));
+  const label = await run(game.page, 'get /Canvas/GamePlayUI/LevelText Text.text');
+  assert.match(String(label.value), /1/);
+});
+
+test('a finger held and dragged on the look pad at a stop turns the look and fires; a second finger takes the look', async () => {
+  const page = game.page, cdp = await page.createCDPSession();
+  await until('the first stop', async () =>
+    (await active(page, '/Canvas/GamePlayUI/TouchPad')) && !(await run(page, 'get /Player PlayerScript.IsWalking')).value, 60);
+  const first = { x: 120, y: 420, id: 0 };
+  const before = await yaw(page);
+  await touches(cdp, 'touchStart', [first]);
+  await sleep(100);
+  assert.equal((await run(page, 'get /Player PlayerScript.shootnow')).value, true, 'a finger on the pad does not fire');
+  for (let i = 0; i < 10; ++i) {
+    first.x += 6;
+    await touches(cdp, 'touchMove', [first]);
+    await sleep(30);
+  }
+  const turned = await yaw(page);
+  assert.notEqual(turned, before, 'dragging the pad did not turn the look');
+
+  // The second finger's press reaches the pad as a pointer of its own; the pad follows the
+  // latest pointer, so the look now turns with the second finger and not with the first.
+  const second = { x: 240, y: 300, id: 1 };
+  await touches(cdp, 'touchStart', [first, second]);
+  await sleep(100);
+  const pressed = (await run(page, 'get /Canvas/GamePlayUI/TouchPad TouchPad.Hold')).value;
+  assert.equal(pressed, true);
+  const withTwo = await yaw(page);
+  for (let i = 0; i < 10; ++i) {
+    second.x -= 6;
+    await touches(cdp, 'touchMove', [first, second]);
+    await sleep(30);
+  }
+  const afterSecond = await yaw(page);
+  assert.notEqual(afterSecond, withTwo, 'the second finger does not turn the look');
+  await touches(cdp, 'touchEnd', []);
+  await sleep(100);
+  assert.equal((await run(page, 'get /Player PlayerScript.shootnow')).value, false, 'lifting the fingers does not stop fire');
+  assert.deepEqual(game.problems, []);
+});
+
+test('a hidden tab stops its frames and its sound, and both come back', async () => {
+  const page = game.page;
+  const audio = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await until('the tab to hide', () => page.evaluate(() => document.hidden));
+  const hiddenAt = (await run(page, 'time')).frames;
+  await sleep(700);
+  assert.equal((await run(page, 'time')).frames, hiddenAt, 'frames ran in a hidden tab');
+  assert.notEqual(await audio(), 'running', 'sound plays in a hidden tab');
+  await page.bringToFront();
+  await until('frames to come back', async () => (await run(page, 'time')).frames > hiddenAt + 5);
+  assert.equal(await audio(), 'running', 'sound did not come back (it started on the first touch)');
+  await other.close();
+});
+
+test('progress stored in the key store survives a reload', async () => {
+  const page = game.page;
+  assert.ok((await run(page, 'key set WebReloadCheck 7')).ok);
+  await sleep(1500);  // the frame writes the store; the page copies it into IndexedDB
+  await page.reload();
+  await running(page);
+  const kept = await run(page, 'key get WebReloadCheck');
+  assert.equal(kept.value, 7, 'the stored key was lost on reload');
+  assert.deepEqual(game.problems, []);
+  await page.close();
+});
+
+test('turning the phone resizes the canvas and lays the UI out anew, without a reload', async () => {
+  const { page, problems } = await openGame();
+  await running(page);
+  const centre = async () => (await run(page, 'object /Canvas/MainMenu')).position.slice(0, 2);
+  const canvas = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(await canvas(), [720, 1280]);
+  assert.deepEqual(await centre(), [360, 640]);
+  await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: true });
+  await until('the canvas to turn', async () => (await canvas())[0] === 1280);
+  assert.deepEqual(await canvas(), [1280, 720]);
+  await until('the UI to follow', async () => (await centre())[0] === 640);
+  assert.deepEqual(await centre(), [640, 360]);
+  assert.ok((await run(page, 'time')).reloads === 0);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the page is installable and, once loaded, plays with no network', async () => {
+  const { page, problems } = await openGame();
+  await running(page);
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  assert.equal(manifest.display, 'fullscreen');
+  assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith('trackshot-')));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname);
+  });
+  for (const file of ['/trackshot.wasm', '/trackshot.data', '/trackshot.js', '/index.html'])
+    assert.ok(cached.includes(file), `${file} is not cached for offline play`);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await running(page);
+  assert.ok(await active(page, '/Canvas/MainMenu/StartButton'));
+  await page.setOfflineMode(false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+function nativeBot(level, seed) {
+  const data = mkdtempSync(join(tmpdir(), 'trackshot-native-'));
+  const out = execFileSync(native, ['--headless', '--autoplay', '--level', String(level), '--levels', '1',
+                                    '--seed', String(seed), '--data', data], { encoding: 'utf8' });
+  return out.split('\n').filter((l) => l.startsWith('{'));
+}
+
+for (const { index, name } of botLevels) {
+  test(`the browser's bot plays ${name} as the native bot does`, { skip: !existsSync(native) && !process.env.CI && 'no native build' }, async () => {
+    const seed = 1;
+    const { page, problems, lines } = await openGame(`?autoplay&level=${index}&levels=1&seed=${seed}`);
+    const results = await until('the bot to finish', () => {
+      const got = lines.filter((l) => l.startsWith('{'));
+      return got.length ? got : null;
+    }, 120);
+    await page.close();
+    assert.deepEqual(problems, []);
+    const expected = nativeBot(index, seed);
+    assert.equal(JSON.parse(results[0]).result, 'won', `${name}: ${results[0]}`);
+    assert.deepEqual(results, expected, `${name} with seed ${seed}: the browser's bot and the native bot differ`);
+  });
+}
