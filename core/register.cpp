@@ -2,6 +2,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/MusicPlayer.hpp"
+#include "core/LevelTimer.hpp"
 #include "core/MyPlayerPos.hpp"
 #include "core/Sound.hpp"
 #include "core/SoundManager.hpp"
@@ -11,6 +12,7 @@ namespace trackshot {
 void register_core_components(engine::component_registry& registry) {
   registry.add<GameManager>();
   registry.add<MyPlayerPos>();
+  registry.add<LevelTimer>();
   registry.add<SoundManager>();
   registry.add<Sound>();
   registry.add<MusicPlayer>();
