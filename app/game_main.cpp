@@ -2,11 +2,13 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,6 +21,7 @@
 #include "app/replay_main.hpp"
 #include "app/save_notice.hpp"
 #include "app/game_components.hpp"
+#include "app/scratch_folder.hpp"
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_options.hpp"
 #include "platform/app/automation.hpp"
@@ -93,6 +96,25 @@ std::unique_ptr<engine::audio_output> open_audio() {
   if (auto out = engine::open_sdl_audio_output(&why)) return out;
   engine::log::warning("no sound: " + why + "; playing silent");
   return std::make_unique<engine::silent_audio_output>();
+}
+
+// Each frame the bot plays is drawn and held to the frame time, so it runs at real speed.
+// The window's own events go to an input of their own: only the bot plays. Once the window
+// is closed the bot plays the rest at full speed, unseen.
+void watch_in(engine::app_window& window, float frame_dt, trackshot::autoplay_options& demo) {
+  auto ignored = std::make_shared<engine::input_state>();
+  auto next = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  auto closed = std::make_shared<bool>(false);
+  const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame_dt));
+  demo.after_frame = [&window, ignored, next, closed, frame](engine::scene& s) {
+    if (*closed || !window.poll(*ignored)) {
+      *closed = true;
+      return;
+    }
+    window.draw(s);
+    *next += frame;
+    std::this_thread::sleep_until(*next);
+  };
 }
 
 std::unique_ptr<engine::app_window> open_window(std::string* why) {
@@ -223,8 +245,12 @@ int game_main(int argc, char** argv) {
     script = &script_file;
   }
 
-  const std::filesystem::path data = options->data.empty() ? engine::key_store::default_folder()
-                                                           : std::filesystem::path(options->data);
+  // A bot's run keeps its progress apart from the player's unless told where.
+  std::optional<trackshot::scratch_folder> scratch;
+  if (options->demo && options->data.empty()) scratch.emplace("trackshot-autoplay");
+  const std::filesystem::path data = scratch                   ? scratch->path()
+                                     : options->data.empty() ? engine::key_store::default_folder()
+                                                             : std::filesystem::path(options->data);
   // One game per save folder: a second one would race the first one's saves.
   const engine::folder_lock lock(data);
   if (lock.status() == engine::folder_lock::state::busy) {
@@ -243,7 +269,7 @@ int game_main(int argc, char** argv) {
   // the window build's output.
   std::unique_ptr<engine::app_window> window;
   const bool recording = !options->record.empty() || options->sync_test;
-  if (!options->headless && !options->demo && !recording) {
+  if (!options->headless && (!options->demo || options->show_bot) && !recording) {
     std::string why;
     window = open_window(&why);
     if (window) {
@@ -294,6 +320,7 @@ int game_main(int argc, char** argv) {
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
 
+  if (options->demo && window) watch_in(*window, options->frame_dt, demo);
   if (options->demo) return ended(trackshot::run_autoplay(demo, runner, std::cout));
 
   engine::app_loop_settings loop;

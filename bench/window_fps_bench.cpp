@@ -21,6 +21,7 @@
 #include "platform/data/builtin_components.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/render/draw_plan.hpp"
+#include "platform/render/environment.hpp"
 #include "platform/app/game_window.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/ui_draw_list.hpp"
@@ -63,13 +64,17 @@ engine::game_window* shared_window(std::string* error) {
   return window.get();
 }
 
-// The game scene on its first level, started and played up to the first fight.
+// The game scene on one level (the first unless told), started and played up to the first
+// fight.
 struct first_level {
   engine::key_store keys = engine::key_store::in_memory();
   engine::input_state input;
   std::unique_ptr<engine::scene_runner> runner;
 
-  first_level() {
+  explicit first_level(int index = 0) {
+    // Picked as the autoplay's --level picks it, so random mode plays this very level too.
+    for (const char* key : {"Level", "ResetLevelProgression", trackshot::GameManager::picked_level_key})
+      keys.set_int(key, index);
     engine::ui_system::set_registry(&registry());
     input.set_screen_size(width, height);
     input.set_mouse_as_touch(true);
@@ -159,6 +164,24 @@ void BM_FirstLevelFrame(benchmark::State& state) {
   state.SetLabel(driver_label());
 }
 BENCHMARK(BM_FirstLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Every level in play: frames per second of the whole frame, as above, with the sun's
+// shadows on (second argument 1) or off (0) to show what they cost.
+void BM_LevelFrame(benchmark::State& state) {
+  engine::game_window* w = window_or_skip(state);
+  if (!w) return;
+  first_level level(static_cast<int>(state.range(0)));
+  for (const auto& env : level.scene().find_components<engine::environment>(true)) env->shadows = state.range(1) != 0;
+  for (auto _ : state) {
+    level.runner->step();
+    w->draw(level.scene());
+    w->finish();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = static_cast<double>(w->counters().draw_calls);
+  state.SetLabel(driver_label());
+}
+BENCHMARK(BM_LevelFrame)->ArgsProduct({benchmark::CreateDenseRange(0, 13, 1), {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The draw alone, split into its steps on a frozen frame of the same fight.
 void BM_FirstLevelDrawSteps(benchmark::State& state) {

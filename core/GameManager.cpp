@@ -263,12 +263,14 @@ engine::routine GameManager::LevelCompletionTimer() {
   keys.set_int("Cash", engine::saturating_add(keys.get_int("Cash"), reward));
   set_label(TotalCashTxt, keys.get_int("Cash"));
   set_label(MissionCompletedCash, reward);
+  if (reward > 0 && SoundManager::ins) SoundManager::ins->CashSoundFunction();
 }
 
 void GameManager::LevelFailedFunction() {
   GamePlayUI->set_active(false);
   LevelFinished->set_active(false);
   LevelFailed->set_active(true);
+  if (SoundManager::ins) SoundManager::ins->LevelFailedSoundFunction();
 }
 
 void GameManager::ArrestNow(std::string LevelfinishedMessage) {

@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio_source.hpp"
 #include "platform/data/component_registry.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/button.hpp"
 
 namespace trackshot {
 
@@ -10,6 +12,10 @@ void SoundManager::fields(engine::field_visitor& v) {
   engine::field(v, "FootStepSound", FootStepSound);
   engine::field(v, "ReloadSound", ReloadSound);
   engine::field(v, "LevelCompletedSound", LevelCompletedSound);
+  engine::field(v, "LevelFailedSound", LevelFailedSound);
+  engine::field(v, "ClickSound", ClickSound);
+  engine::field(v, "CashSound", CashSound);
+  engine::field(v, "HitSound", HitSound);
   engine::field(v, "TimeToPlayFootStepSound", TimeToPlayFootStepSound);
   engine::field(v, "PlayStepSound", PlayStepSound);
 }
@@ -19,9 +25,38 @@ void SoundManager::describe(engine::operations<SoundManager>& ops) {
   ops.add("ReloadSoundFunction", &SoundManager::ReloadSoundFunction);
   ops.add("LevelCompleteSoundFunction", &SoundManager::LevelCompleteSoundFunction);
   ops.add("FootStepFunction", &SoundManager::FootStepFunction);
+  ops.add("LevelFailedSoundFunction", &SoundManager::LevelFailedSoundFunction);
+  ops.add("ClickSoundFunction", &SoundManager::ClickSoundFunction);
+  ops.add("CashSoundFunction", &SoundManager::CashSoundFunction);
+  ops.add("HitSoundFunction", &SoundManager::HitSoundFunction);
 }
 
 void SoundManager::on_created() { ins = this; }
+
+void SoundManager::on_first_frame() {
+  engine::Ref<SoundManager> self(this);
+  for (const auto& b : scene_ref().find_components<engine::button>(true))
+    b->add_click_listener([self] {
+      if (self) self->ClickSoundFunction();
+    });
+}
+
+void SoundManager::LevelFailedSoundFunction() {
+  if (LevelFailedSound && !LevelFailedSound->is_playing()) LevelFailedSound->play();
+}
+
+// Quick presses each click, so a click cuts the one before.
+void SoundManager::ClickSoundFunction() {
+  if (ClickSound) ClickSound->play();
+}
+
+void SoundManager::CashSoundFunction() {
+  if (CashSound) CashSound->play();
+}
+
+void SoundManager::HitSoundFunction() {
+  if (HitSound) HitSound->play();
+}
 
 void SoundManager::FireSoundFunction() { FireSound->play(); }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The scene's shared sound sources: shot, footstep, reload and level-complete jingle. It
-// decides which sound may restart and paces footsteps to one per interval.
+// The scene's shared sound sources: shot, footstep, reload, the level-complete and
+// level-failed jingles, the UI click, the cash chime and the player's hit. It decides which
+// sound may restart and paces footsteps to one per interval. Every button in the scene
+// clicks when pressed.
 
 #include <string_view>
 
@@ -26,6 +28,10 @@ class SoundManager : public engine::behaviour<SoundManager> {
   engine::Ref<engine::audio_source> FootStepSound;
   engine::Ref<engine::audio_source> ReloadSound;
   engine::Ref<engine::audio_source> LevelCompletedSound;
+  engine::Ref<engine::audio_source> LevelFailedSound;
+  engine::Ref<engine::audio_source> ClickSound;
+  engine::Ref<engine::audio_source> CashSound;
+  engine::Ref<engine::audio_source> HitSound;
   // Seconds from a footstep request to its sound; also the least spacing of footsteps.
   float TimeToPlayFootStepSound = 0;
   // A footstep is pending.
@@ -34,12 +40,18 @@ class SoundManager : public engine::behaviour<SoundManager> {
   void fields(engine::field_visitor& v) override;
   static void describe(engine::operations<SoundManager>& ops);
   void on_created() override;
+  void on_first_frame() override;
 
   // Restarts the shot, cutting off one still playing.
   void FireSoundFunction();
   // These two let a playing sound finish.
   void ReloadSoundFunction();
   void LevelCompleteSoundFunction();
+  // The sounds a scene without them leaves out stay silent.
+  void LevelFailedSoundFunction();
+  void ClickSoundFunction();
+  void CashSoundFunction();
+  void HitSoundFunction();
   // Asks for a footstep; called at every walking physics step.
   void FootStepFunction();
 

@@ -1,6 +1,7 @@
 #include "core/register.hpp"
 
 #include "core/GameManager.hpp"
+#include "core/MusicPlayer.hpp"
 #include "core/LevelTimer.hpp"
 #include "core/MyPlayerPos.hpp"
 #include "core/Sound.hpp"
@@ -14,6 +15,7 @@ void register_core_components(engine::component_registry& registry) {
   registry.add<LevelTimer>();
   registry.add<SoundManager>();
   registry.add<Sound>();
+  registry.add<MusicPlayer>();
 }
 
 }  // namespace trackshot

@@ -95,6 +95,7 @@ void bot::step() {
   runner_.step();
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
   peak_frame_ms_ = std::max(peak_frame_ms_, took.count());
+  if (options_.after_frame) options_.after_frame(runner_.current());
   if (&scene() != scene_seen_) {
     scene_seen_ = &scene();
     if (runner_.services().input == nullptr) finger_.forget();

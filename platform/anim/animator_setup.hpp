@@ -32,7 +32,7 @@ struct anim_state {
   float length = 1;  // seconds of the clip at speed 1
   bool loop = false;
   float speed = 1;
-  std::string speed_parameter;  // a float parameter that multiplies the speed, when set
+  std::string speed_parameter{};  // a float parameter that multiplies the speed, when set
   int layer = 0;
   void fields(field_visitor& v);
 };

@@ -1,8 +1,12 @@
 #include "platform/anim/animator.hpp"
+#include "platform/anim/clip_player.hpp"
 #include "platform/data/builtin_components.hpp"
 
 namespace engine {
 
-void register_anim_components(component_registry& registry) { registry.add<animator>(); }
+void register_anim_components(component_registry& registry) {
+  registry.add<animator>();
+  registry.add<clip_player>();
+}
 
 }  // namespace engine

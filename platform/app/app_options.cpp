@@ -1,6 +1,7 @@
 #include "platform/app/app_options.hpp"
 
 #include "platform/services/asset_roots.hpp"
+#include "platform/services/local_ad_provider.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -36,7 +37,7 @@ bool parse_float(const std::string& s, float& out) {
 // The options as text, as CLI11 finds them; app_options::parse checks and converts them with
 // messages that name the option and the value.
 struct raw_options {
-  bool headless = false, demo = false, help = false, no_fire = false, qa = false, sync_test = false, watch = false;
+  bool headless = false, demo = false, help = false, no_fire = false, qa = false, sync_test = false, watch = false, show_bot = false;
   std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads, record, replay;
   std::vector<std::string> assets;
 };
@@ -87,7 +88,8 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->add_flag("--headless", r.headless, "run without a window");
   app->add_option("--scene", r.scene, "the scene to play (default scenes/game.scene.json in the asset roots)")
       ->type_name("FILE");
-  app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder)")
+  app->add_option("--data", r.data, "where saved progress and analytics go (default the user's data folder; autoplay uses a fresh "
+                  "temporary one)")
       ->type_name("DIR");
   app->add_option("--assets", r.assets,
                   "an asset root (scenes/ and assets/ below it), searched before the current folder, the "
@@ -128,6 +130,8 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
       ->type_name("N");
   app->add_option("--level", r.level, "(autoplay) the level to start at, zero-based")->type_name("INDEX");
   app->add_flag("--no-fire", r.no_fire, "(autoplay) the bot never fires");
+  app->add_flag("--show", r.show_bot,
+                "(autoplay) play in the window at real speed, when one can open, to watch the bot");
   return app;
 }
 
@@ -179,6 +183,8 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
   o.watch = r.watch;
   o.help = r.help;
   if (!o.demo_args.empty() && !o.demo) return std::string("--levels, --level and --no-fire go with --demo");
+  o.show_bot = r.show_bot;
+  if (o.show_bot && (!o.demo || o.headless)) return std::string("--show goes with --autoplay, without --headless");
   return std::nullopt;
 }
 

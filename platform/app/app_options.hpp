@@ -35,6 +35,8 @@ struct app_options {
   std::string screenshot;
   // What the local ad provider does with every ad request.
   ad_fill ads = ad_fill::always;
+  // --show with --autoplay: play in the window at real speed (when one can open), to watch the bot.
+  bool show_bot = false;
   // --levels N, --level INDEX, --no-fire as given, for the demo's autoplay bot to read.
   std::vector<std::string> demo_args;
 

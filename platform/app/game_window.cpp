@@ -130,7 +130,7 @@ std::unique_ptr<game_window> game_window::open(int width, int height, std::strin
     return fail("window size " + std::to_string(width) + " x " + std::to_string(height) + " is not positive");
   // The GL driver keeps a few one-time allocations until the process ends and is unloaded
   // before a leak check could name it; they are not ours to free.
-  driver_allocations_scope driver_scope;
+  [[maybe_unused]] driver_allocations_scope driver_scope;
   auto s = std::make_unique<sdl>();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -271,7 +271,7 @@ void game_window::draw(scene& s) {
   if (stats_shown_) stats_.append_overlay(ui_, size);
   const double render_start = now_seconds();
   {
-    driver_allocations_scope driver_scope;  // the driver compiles and caches on first use
+    [[maybe_unused]] driver_allocations_scope driver_scope;  // the driver compiles and caches on first use
     renderer_->draw(plan_, ui_, width_, height_);
     renderer_->present(width_, height_);
     SDL_GL_SwapWindow(sdl_->window);

@@ -19,7 +19,7 @@ struct sound_play {
   float volume = 1;  // 0 .. 1
   float pitch = 1;   // playback rate; above 0
   bool loop = false;
-  std::string_view source;  // path of the playing object, for logs and tests; valid during play()
+  std::string_view source{};  // path of the playing object, for logs and tests; valid during play()
 };
 
 class audio_output {

@@ -1,5 +1,7 @@
 #include "platform/audio/clip_synth.hpp"
 
+#include "platform/audio/music_synth.hpp"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -205,13 +207,19 @@ buffer whoosh() {
   return b;
 }
 
+buffer music(std::vector<float> samples) {
+  buffer b(0);
+  b.s = std::move(samples);
+  return b;
+}
+
 struct recipe {
   std::string_view name;
   buffer (*make)();
 };
 
-const std::array<recipe, 14>& recipes() {
-  static const std::array<recipe, 14> all{{
+const std::array<recipe, 16>& recipes() {
+  static const std::array<recipe, 16> all{{
       {"shot", shot},
       {"footstep", footstep},
       {"reload", reload},
@@ -226,6 +234,8 @@ const std::array<recipe, 14>& recipes() {
       {"click", click},
       {"cash", cash},
       {"whoosh", whoosh},
+      {"menu music", [] { return music(compose_menu_music(synth_sample_rate)); }},
+      {"play music", [] { return music(compose_play_music(synth_sample_rate)); }},
   }};
   return all;
 }
@@ -234,7 +244,7 @@ const std::array<recipe, 14>& recipes() {
 
 std::span<const std::string_view> synthesized_clip_names() {
   static const auto names = [] {
-    std::array<std::string_view, 14> n{};
+    std::array<std::string_view, 16> n{};
     for (std::size_t i = 0; i < n.size(); ++i) n[i] = recipes()[i].name;
     return n;
   }();

@@ -25,7 +25,7 @@ struct id_scope {
   id_scope* parent = nullptr;
   std::map<std::string, object_outline*, std::less<>> ids;
   // Ids given inside the copies within it: null when several copies give the same one.
-  std::map<std::string, object_outline*, std::less<>> inner;
+  std::map<std::string, object_outline*, std::less<>> inner{};
   bool stored = false;  // a stored template's own: its ids stay inside
 };
 

@@ -7,6 +7,8 @@
 
 #include "platform/diag/log.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/environment.hpp"
+#include "platform/render/point_light.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/texture_library.hpp"
 #include "platform/scene/game_object.hpp"
@@ -51,6 +53,19 @@ camera_pass& start_pass(frame_plan& out, std::size_t index, const camera& c, flo
 }
 
 float determinant3(const mat4& m) { return glm::determinant(glm::mat3(m)); }
+
+// The nearest point lights to the viewer, up to the lighting's slots.
+void gather_point_lights(std::vector<const point_light*>& lights, vec3 viewer, lighting& out) {
+  auto nearer = [&](const point_light* a, const point_light* b) {
+    return distance(a->get_transform().position(), viewer) < distance(b->get_transform().position(), viewer);
+  };
+  const auto n = std::min<std::size_t>(lights.size(), lighting::max_points);
+  std::partial_sort(lights.begin(), lights.begin() + static_cast<std::ptrdiff_t>(n), lights.end(), nearer);
+  out.point_count = static_cast<int>(n);
+  for (std::size_t i = 0; i < n; ++i)
+    out.points[i] = {lights[i]->get_transform().position(), lights[i]->color, std::max(0.01f, lights[i]->range),
+                     lights[i]->intensity};
+}
 }  // namespace
 
 void frame_plan::clear() {
@@ -88,8 +103,11 @@ void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out) {
   // One walk over the live objects finds the cameras and what they may show.
   std::vector<const camera*>& cams = out.cameras_;
   std::vector<const renderer*>& renderers = out.renderers_;
+  std::vector<const point_light*>& lights = out.lights_;
   cams.clear();
   renderers.clear();
+  lights.clear();
+  const environment* env = nullptr;
   s.for_each_object([&](game_object& o) {
     if (!o.active_in_hierarchy()) return;
     for (const auto& c : o.components()) {
@@ -97,12 +115,18 @@ void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out) {
         if (visible(*r)) renderers.push_back(r);
       } else if (auto* cam = dynamic_cast<const camera*>(c.get())) {
         if (cam->enabled() && !cam->destroy_pending()) cams.push_back(cam);
+      } else if (auto* light = dynamic_cast<const point_light*>(c.get())) {
+        if (light->enabled() && !light->destroy_pending()) lights.push_back(light);
+      } else if (auto* e = dynamic_cast<const environment*>(c.get())) {
+        if (e->enabled() && !e->destroy_pending()) env = e;
       }
     }
   });
+  if (env) env->apply(out.lighting);
   // Stable by depth without a sort's scratch buffer: there are only a few cameras.
   for (std::size_t i = 1; i < cams.size(); ++i)
     for (std::size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
+  gather_point_lights(lights, cams.empty() ? vec3{0} : cams.front()->get_transform().position(), out.lighting);
 
   const float aspect = screen_size.y > 0 ? screen_size.x / screen_size.y : 1.0f;
   for (std::size_t i = 0; i < cams.size(); ++i) {
@@ -121,6 +145,7 @@ void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out) {
       // A broken pose (not a number) sorts last rather than breaking the sort's order.
       if (std::isnan(item.view_depth)) item.view_depth = std::numeric_limits<float>::infinity();
       item.mirrored = determinant3(item.model) < 0;
+      item.tiling = mat.tiling;
       item.source = r;
       auto& list = mat.transparent ? pass.transparent : pass.opaque;
       item.order = std::uint32_t(list.size());

@@ -5,6 +5,7 @@
 // the scene; drawing it is the backend's job. Pointers in the plan stay valid until the scene
 // changes, so a plan is built and drawn in the same frame.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace engine {
 class scene;
 class camera;
 class renderer;
+class point_light;
 class game_object;
 
 struct draw_item {
@@ -29,6 +31,7 @@ struct draw_item {
   const texture* tex = nullptr;
   float view_depth = 0;       // distance along the camera's view
   bool mirrored = false;      // negative scale: the winding turns over
+  float tiling = 0;           // world metres per texture repeat; 0 keeps the mesh uv
   const renderer* source = nullptr;
   std::uint32_t order = 0;    // place in the walk: equal depths keep it
 };
@@ -49,12 +52,38 @@ struct camera_pass {
   std::vector<draw_item> transparent;
 };
 
-// The one light of the 3D view: a sun along `direction` (world space, pointing from the light
-// into the scene) plus an even ambient term.
+// A light that falls off with distance (a muzzle flash, a blast), gathered from the active
+// "PointLight" components.
+struct point_light_info {
+  vec3 position{0};
+  engine::color color{1, 0.8f, 0.5f, 1};
+  float range = 6;
+  float intensity = 1;
+};
+
+// How the 3D view is lit and what lies behind it: a sun along `direction` (world space,
+// pointing from the light into the scene) with its shadows, an even ambient term, up to
+// max_points point lights, the sky's gradient, distance fog and the exposure of the tone
+// map. An active "Environment" component sets all but the point lights.
 struct lighting {
+  static constexpr int max_points = 4;
   vec3 direction{0.35f, -0.8f, 0.5f};
   engine::color light{1, 1, 1, 1};
   float ambient = 0.4f;
+  bool shadows = true;
+  float shadow_distance = 40;  // metres ahead of the camera that the shadow map covers
+  float shadow_strength = 0.65f;  // how much of the sun a shadow takes away
+  // Without an environment a camera shows its clear colour and nothing is fogged.
+  bool sky = false;
+  engine::color sky_top{0.30f, 0.50f, 0.84f, 1};
+  engine::color sky_horizon{0.80f, 0.87f, 0.95f, 1};
+  bool fog = false;
+  engine::color fog_color{0.80f, 0.87f, 0.95f, 1};
+  float fog_start = 40;
+  float fog_end = 220;  // at and past this distance a surface shows the fog colour alone
+  float exposure = 1;
+  std::array<point_light_info, max_points> points{};
+  int point_count = 0;
 };
 
 class frame_plan {
@@ -70,6 +99,7 @@ class frame_plan {
   friend void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out);
   std::vector<const camera*> cameras_;
   std::vector<const renderer*> renderers_;
+  std::vector<const point_light*> lights_;
 };
 
 // Fills `out` (cleared first) for a screen of this size in pixels. Textures named by file are

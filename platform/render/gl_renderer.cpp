@@ -11,47 +11,13 @@
 #include <vector>
 
 #include "platform/render/gl_api.hpp"
+#include "platform/render/gl_shadow_map.hpp"
 #include "platform/render/ui_geometry.hpp"
+#include "platform/render/world_shaders.hpp"
 
 namespace engine {
 
 namespace {
-
-const char* const mesh_vs = R"(layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
-uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
-out vec3 v_normal;
-out vec2 v_uv;
-void main() {
-  v_normal = u_normal_matrix * a_normal;
-  v_uv = a_uv;
-  gl_Position = u_view_proj * (u_model * vec4(a_pos, 1.0));
-}
-)";
-
-// A vertex without a normal (all zero) is shown unlit, in its plain colour.
-const char* const mesh_fs = R"(in vec3 v_normal;
-in vec2 v_uv;
-uniform vec4 u_color;
-uniform sampler2D u_tex;
-uniform vec3 u_to_light;
-uniform vec3 u_light;
-uniform float u_ambient;
-out vec4 o_color;
-void main() {
-  vec4 base = u_color * texture(u_tex, v_uv);
-  vec3 lit = vec3(1.0);
-  float len = length(v_normal);
-  if (len > 1e-4) {
-    float d = max(dot(v_normal / len, u_to_light), 0.0);
-    lit = vec3(u_ambient) + u_light * d * (1.0 - u_ambient);
-  }
-  o_color = vec4(base.rgb * lit, base.a);
-}
-)";
 
 const char* const ui_vs = R"(layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -153,6 +119,14 @@ struct mesh_vertex {
   float uv[2];
 };
 
+// The pass the sun's shadows are drawn for: the first perspective one that clears (the
+// world's camera; later passes draw hands or a scope over it).
+const camera_pass* shadow_pass(const frame_plan& plan) {
+  for (const camera_pass& p : plan.passes)
+    if (p.clear && !p.orthographic) return &p;
+  return nullptr;
+}
+
 mat4 view_projection(const camera_pass& p) {
   const mat4 world_to_view = glm::inverse(trs(p.position, p.rotation, vec3{1}));
   const mat4 to_gl_eye = glm::scale(mat4{1}, vec3{1, 1, -1});
@@ -175,6 +149,20 @@ struct gl_renderer::state {
   GLuint mesh_program = 0, ui_program = 0;
   GLint u_model = -1, u_view_proj = -1, u_normal_matrix = -1, u_color = -1, u_to_light = -1,
         u_light = -1, u_ambient = -1, u_mesh_tex = -1;
+  struct {
+    GLint light_view_proj = -1, shadow_map = -1, shadow_on = -1, shadow_strength = -1, shadow_texel = -1,
+          tiling = -1, eye = -1, fog_color = -1, fog_range = -1, exposure = -1, point_count = -1, point_pos = -1,
+          point_color = -1;
+  } u_world;
+  GLuint shadow_program = 0, sky_program = 0, empty_vao = 0;
+  GLint u_shadow_model = -1, u_shadow_light_view_proj = -1;
+  struct {
+    GLint inverse_view_proj = -1, eye = -1, sky_top = -1, sky_horizon = -1, fog_color = -1, to_light = -1,
+          light = -1;
+  } u_sky;
+  std::unique_ptr<gl_shadow_map> shadows;
+  mat4 light_view_proj{1};
+  bool shadows_drawn = false;
   GLint u_screen = -1, u_ui_tex = -1;
   GLuint ui_vao = 0, ui_vbo = 0;
   GLuint white = 0;
@@ -190,13 +178,18 @@ struct gl_renderer::state {
   static void upload_part(const texture& t, pixel_region part);
   const gl_mesh& bind_mesh(const mesh& m, draw_counters& c);
   void draw_pass(const camera_pass& pass, const lighting& light, draw_counters& c);
+  void draw_shadow_map(const camera_pass& pass, const lighting& light, draw_counters& c);
+  void draw_sky(const camera_pass& pass, const mat4& view_proj, const lighting& light);
+  void set_world_uniforms(const camera_pass& pass, const lighting& light);
   void draw_items(const std::vector<draw_item>& items, draw_counters& c);
   void draw_ui(const ui_draw_list& list, draw_counters& c);
 };
 
 gl_renderer::gl_renderer() : s_(std::make_unique<state>()) {
   state& s = *s_;
-  s.mesh_program = link(mesh_vs, mesh_fs, "mesh");
+  s.mesh_program = link(world_shaders::surface_vs, world_shaders::surface_fs, "mesh");
+  s.shadow_program = link(world_shaders::shadow_vs, world_shaders::shadow_fs, "shadow");
+  s.sky_program = link(world_shaders::sky_vs, world_shaders::sky_fs, "sky");
   s.ui_program = link(ui_vs, ui_fs, "UI");
   s.u_model = glGetUniformLocation(s.mesh_program, "u_model");
   s.u_view_proj = glGetUniformLocation(s.mesh_program, "u_view_proj");
@@ -206,6 +199,18 @@ gl_renderer::gl_renderer() : s_(std::make_unique<state>()) {
   s.u_light = glGetUniformLocation(s.mesh_program, "u_light");
   s.u_ambient = glGetUniformLocation(s.mesh_program, "u_ambient");
   s.u_mesh_tex = glGetUniformLocation(s.mesh_program, "u_tex");
+  auto world = [&](const char* name) { return glGetUniformLocation(s.mesh_program, name); };
+  s.u_world = {world("u_light_view_proj"), world("u_shadow_map"), world("u_shadow_on"), world("u_shadow_strength"),
+               world("u_shadow_texel"), world("u_tiling"), world("u_eye"), world("u_fog_color"),
+               world("u_fog_range"), world("u_exposure"), world("u_point_count"), world("u_point_pos"),
+               world("u_point_color")};
+  s.u_shadow_model = glGetUniformLocation(s.shadow_program, "u_model");
+  s.u_shadow_light_view_proj = glGetUniformLocation(s.shadow_program, "u_light_view_proj");
+  auto sky = [&](const char* name) { return glGetUniformLocation(s.sky_program, name); };
+  s.u_sky = {sky("u_inverse_view_proj"), sky("u_eye"), sky("u_sky_top"), sky("u_sky_horizon"),
+             sky("u_fog_color"), sky("u_to_light"), sky("u_light")};
+  glGenVertexArrays(1, &s.empty_vao);
+  s.shadows = std::make_unique<gl_shadow_map>();
   s.u_screen = glGetUniformLocation(s.ui_program, "u_screen");
   s.u_ui_tex = glGetUniformLocation(s.ui_program, "u_tex");
 
@@ -241,6 +246,10 @@ gl_renderer::~gl_renderer() {
   glDeleteTextures(1, &s.white);
   glDeleteBuffers(1, &s.ui_vbo);
   glDeleteVertexArrays(1, &s.ui_vao);
+  s.shadows.reset();
+  glDeleteVertexArrays(1, &s.empty_vao);
+  glDeleteProgram(s.sky_program);
+  glDeleteProgram(s.shadow_program);
   glDeleteProgram(s.ui_program);
   glDeleteProgram(s.mesh_program);
 }
@@ -304,7 +313,13 @@ void gl_renderer::state::upload_whole(const texture& t) {
                t.pixels32().data());
   const GLint filter = t.filter == texture_filter::point ? GL_NEAREST : GL_LINEAR;
   const GLint wrap = t.wrap == texture_wrap::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  GLint min_filter = filter;
+  if (t.mipmaps) {
+    // Far surfaces read the smaller pictures instead of shimmering.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    min_filter = t.filter == texture_filter::point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -317,6 +332,7 @@ void gl_renderer::state::upload_part(const texture& t, pixel_region part) {
   glPixelStorei(GL_UNPACK_SKIP_ROWS, part.y0);
   glTexSubImage2D(GL_TEXTURE_2D, 0, part.x0, part.y0, part.width(), part.height(), GL_RGBA,
                   GL_UNSIGNED_BYTE, t.pixels32().data());
+  if (t.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
@@ -372,6 +388,7 @@ void gl_renderer::state::draw_items(const std::vector<draw_item>& items, draw_co
     glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     glUniform4f(u_color, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform1f(u_world.tiling, item.tiling);
     glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
     ++c.draw_calls;
     c.triangles += gm.index_count / 3;
@@ -380,6 +397,7 @@ void gl_renderer::state::draw_items(const std::vector<draw_item>& items, draw_co
 }
 
 void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& light, draw_counters& c) {
+  const mat4 vp = view_projection(pass);
   if (pass.clear) {
     glClearColor(pass.clear_color.r, pass.clear_color.g, pass.clear_color.b, pass.clear_color.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -387,15 +405,8 @@ void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& ligh
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   glUseProgram(mesh_program);
-  const mat4 vp = view_projection(pass);
   glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, glm::value_ptr(vp));
-  const vec3 to_light = -glm::normalize(light.direction);
-  glUniform3f(u_to_light, to_light.x, to_light.y, to_light.z);
-  glUniform3f(u_light, light.light.r, light.light.g, light.light.b);
-  glUniform1f(u_ambient, light.ambient);
-  glUniform1i(u_mesh_tex, 0);
-  glActiveTexture(GL_TEXTURE0);
-
+  set_world_uniforms(pass, light);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -403,6 +414,11 @@ void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& ligh
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   draw_items(pass.opaque, c);
+  // After the opaque items, at the far plane: only the pixels they left bare are shaded.
+  if (pass.clear && light.sky && !pass.orthographic) {
+    draw_sky(pass, vp, light);
+    glUseProgram(mesh_program);
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -410,6 +426,89 @@ void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& ligh
   draw_items(pass.transparent, c);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+}
+
+void gl_renderer::state::set_world_uniforms(const camera_pass& pass, const lighting& light) {
+  const vec3 to_light = -glm::normalize(light.direction);
+  glUniform3f(u_to_light, to_light.x, to_light.y, to_light.z);
+  glUniform3f(u_light, light.light.r, light.light.g, light.light.b);
+  glUniform1f(u_ambient, light.ambient);
+  glUniform1i(u_mesh_tex, 0);
+  glUniform1i(u_world.shadow_map, 1);
+  shadows->bind_for_sampling(1);
+  glUniform1f(u_world.shadow_on, shadows_drawn ? 1.0f : 0.0f);
+  glUniform1f(u_world.shadow_strength, light.shadow_strength);
+  glUniform1f(u_world.shadow_texel, 1.0f / static_cast<float>(gl_shadow_map::size));
+  glUniformMatrix4fv(u_world.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+  glUniform3f(u_world.eye, pass.position.x, pass.position.y, pass.position.z);
+  glUniform3f(u_world.fog_color, light.fog_color.r, light.fog_color.g, light.fog_color.b);
+  // No fog: a range no surface reaches.
+  if (light.fog)
+    glUniform2f(u_world.fog_range, light.fog_start, light.fog_end);
+  else
+    glUniform2f(u_world.fog_range, 1e30f, 2e30f);
+  glUniform1f(u_world.exposure, light.exposure);
+  glUniform1i(u_world.point_count, light.point_count);
+  float pos[4 * lighting::max_points] = {};
+  float col[4 * lighting::max_points] = {};
+  for (int i = 0; i < light.point_count; ++i) {
+    const point_light_info& p = light.points[static_cast<std::size_t>(i)];
+    const float v[8] = {p.position.x, p.position.y, p.position.z, p.range, p.color.r, p.color.g, p.color.b, p.intensity};
+    std::copy(v, v + 4, pos + 4 * i);
+    std::copy(v + 4, v + 8, col + 4 * i);
+  }
+  glUniform4fv(u_world.point_pos, lighting::max_points, pos);
+  glUniform4fv(u_world.point_color, lighting::max_points, col);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void gl_renderer::state::draw_shadow_map(const camera_pass& pass, const lighting& light, draw_counters& c) {
+  light_view_proj = gl_shadow_map::light_view_projection(light, pass.position, rotate(pass.rotation, axis::forward));
+  shadows->begin();
+  glUseProgram(shadow_program);
+  glUniformMatrix4fv(u_shadow_light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Both sides cast: flat props (a plane, a quad) throw shadows too; the offset keeps a
+  // surface from shadowing itself.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  for (const draw_item& item : pass.opaque) {
+    const gl_mesh& gm = bind_mesh(*item.shape, c);
+    glUniformMatrix4fv(u_shadow_model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
+    ++c.draw_calls;
+    c.triangles += gm.index_count / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  shadows_drawn = true;
+}
+
+void gl_renderer::state::draw_sky(const camera_pass& pass, const mat4& view_proj, const lighting& light) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(sky_program);
+  const mat4 inverse = glm::inverse(view_proj);
+  glUniformMatrix4fv(u_sky.inverse_view_proj, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3f(u_sky.eye, pass.position.x, pass.position.y, pass.position.z);
+  glUniform3f(u_sky.sky_top, light.sky_top.r, light.sky_top.g, light.sky_top.b);
+  glUniform3f(u_sky.sky_horizon, light.sky_horizon.r, light.sky_horizon.g, light.sky_horizon.b);
+  glUniform3f(u_sky.fog_color, light.fog_color.r, light.fog_color.g, light.fog_color.b);
+  const vec3 to_light = -glm::normalize(light.direction);
+  glUniform3f(u_sky.to_light, to_light.x, to_light.y, to_light.z);
+  glUniform3f(u_sky.light, light.light.r, light.light.g, light.light.b);
+  glBindVertexArray(empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
 }
 
 void gl_renderer::state::draw_ui(const ui_draw_list& list, draw_counters& c) {
@@ -455,6 +554,12 @@ void gl_renderer::draw(const frame_plan& plan, const ui_draw_list& ui, int width
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  s.shadows_drawn = false;
+  if (const camera_pass* lit = shadow_pass(plan); lit && plan.lighting.shadows) {
+    s.draw_shadow_map(*lit, plan.lighting, counters_);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(0, 0, s.width, s.height);
+  }
   for (const camera_pass& pass : plan.passes) s.draw_pass(pass, plan.lighting, counters_);
   s.draw_ui(ui, counters_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -22,6 +22,9 @@ struct material {
   std::string texture_file;  // "" for none
   // Transparent surfaces blend by alpha and are drawn after the opaque ones, far to near.
   bool transparent = false;
+  // Above 0 the texture is laid in world space, one repeat per this many metres on each face
+  // (a scaled cube keeps its bricks their size); 0 stretches it over the mesh uv.
+  float tiling = 0;
   // Set by code; when null, texture_file is loaded on first use.
   std::shared_ptr<texture> runtime_texture;
 
@@ -29,6 +32,7 @@ struct material {
     field(v, "color", color);
     field(v, "texture", texture_file);
     field(v, "transparent", transparent);
+    field(v, "tiling", tiling);
   }
 
   void set_texture(std::shared_ptr<texture> t) { runtime_texture = std::move(t); }

@@ -83,6 +83,7 @@ class texture {
 
   texture_filter filter = texture_filter::bilinear;
   texture_wrap wrap = texture_wrap::clamp;
+  bool mipmaps = false;  // the backend keeps smaller copies for surfaces seen from afar
   std::string name;
 
   // The drawing backend's copy; nothing else touches it.

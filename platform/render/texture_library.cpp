@@ -41,6 +41,9 @@ std::shared_ptr<texture> texture_library::find(std::string_view file, std::strin
     std::string why;
     if (auto t = texture::load(path, &why)) {
       t->name = std::string(file);
+      // Pictures from files cover surfaces: they tile and are seen from afar.
+      t->wrap = texture_wrap::repeat;
+      t->mipmaps = true;
       loaded_.emplace(std::string(file), t);
       return t;
     }

@@ -88,7 +88,7 @@ class local_ad_provider final : public ad_services, video_ad_network, mobile_ads
     load_state state = load_state::idle;
     float wait = 0;
     bool hidden = false;
-    ad_listener listener;
+    ad_listener listener{};
   };
   struct pending {
     ad_id ad;  // 0: the video network's, which nobody listens to

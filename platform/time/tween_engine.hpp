@@ -80,18 +80,18 @@ class tween_engine {
     position, local_position, local_axis, rotation, local_rotation, local_euler, scale, value
   };
   struct tween {
-    tween_id id;
-    kind k;
-    Ref<transform> target;
-    Ref<game_object> owner;
+    tween_id id{};
+    kind k{};
+    Ref<transform> target{};
+    Ref<game_object> owner{};
     int axis = 0;
     vec3 from{0}, to{0};
     quat qfrom{1, 0, 0, 0}, qto{1, 0, 0, 0};
     float duration = 0, elapsed = 0, delay = 0;
     ease e = default_ease;
     bool speed = false, started = false, killed = false;
-    std::function<void(float)> setter;
-    std::function<void()> done;
+    std::function<void(float)> setter{};
+    std::function<void()> done{};
   };
   tween_ref add(tween t);
   tween* find(tween_id id);

@@ -572,6 +572,7 @@ void PlayerScript::PlayerHealth(float Value) {
 
 void PlayerScript::UpdateHealthBar() {
   if (IsDie) return;
+  if (SoundManager::ins) SoundManager::ins->HitSoundFunction();
   WalkingSpeed = 0;
   start_routine(Health::instance->DieAnims());
   IsDie = true;

@@ -3,6 +3,7 @@
 #include "player/walking/FirstPersonController.hpp"
 #include "player/walking/Health.hpp"
 #include "player/walking/HealthBarScript.hpp"
+#include "player/walking/HitVignette.hpp"
 #include "player/walking/PlayerScript.hpp"
 #include "player/walking/TouchPad.hpp"
 #include "player/walking/TouchPadController.hpp"
@@ -16,6 +17,7 @@ void register_walking_components(engine::component_registry& registry) {
   registry.add<TouchPad>();
   registry.add<TouchPadController>();
   registry.add<Health>();
+  registry.add<HitVignette>();
 }
 
 }  // namespace trackshot

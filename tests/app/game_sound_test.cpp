@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "player/walking/PlayerScript.hpp"
+
 #include <memory>
 #include <string>
 
@@ -62,9 +64,32 @@ class GameSound : public ::testing::Test {
   std::unique_ptr<engine::scene_runner> runner;
 };
 
-TEST_F(GameSound, TheMenuIsQuietUntilThePlayerStarts) {
+TEST_F(GameSound, TheMenuPlaysOnlyItsMusicUntilThePlayerStartsThenThePlayMusic) {
   frames(60);
-  EXPECT_TRUE(audio.plays().empty()) << heard();
+  ASSERT_EQ(audio.plays().size(), 1u) << heard();
+  EXPECT_EQ(audio.plays()[0].clip, "menu music");
+  EXPECT_TRUE(audio.plays()[0].loop);
+  start_level();
+  frames(10);
+  EXPECT_EQ(audio.play_count("play music"), 1) << heard();
+}
+
+// The sounds of the menu and the result screens: a press clicks, a win pays with the cash
+// chime, a shot that reaches the player hurts and loses the level.
+TEST_F(GameSound, ButtonsClickAWinChimesCashAndAHitLosesWithItsSounds) {
+  start_level();
+  EXPECT_EQ(audio.play_count("click"), 1) << heard();
+  trackshot::GameManager::ins->LevelComplete();
+  frames(60 * 6);
+  EXPECT_EQ(audio.play_count("level complete"), 1) << heard();
+  EXPECT_EQ(audio.play_count("cash"), 1) << heard();
+
+  engine::Ref<engine::game_object> player = runner->current().find_first_with_tag("Player");
+  ASSERT_NE(player, nullptr);
+  player->get_component<trackshot::PlayerScript>()->UpdateHealthBar();
+  frames(1);
+  EXPECT_EQ(audio.play_count("hit"), 1) << heard();
+  EXPECT_EQ(audio.play_count("level failed"), 1) << heard();
 }
 
 TEST_F(GameSound, WalkingTheFirstLevelPlaysFootstepsFromTheSoundManager) {
@@ -73,6 +98,7 @@ TEST_F(GameSound, WalkingTheFirstLevelPlaysFootstepsFromTheSoundManager) {
   EXPECT_GT(audio.play_count("footstep"), 0) << heard();
   for (const auto& p : audio.plays()) {
     EXPECT_GT(p.volume, 0.0f) << p.clip;
+    if (p.source == "/Music") continue;
     EXPECT_NE(p.source.find("SoundManager"), std::string::npos) << p.clip << " from " << p.source;
   }
   EXPECT_GT(audio.master_volume(), 0.0f) << "the scene's listener should leave the output audible";

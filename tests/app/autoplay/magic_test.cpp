@@ -56,9 +56,10 @@ TEST_F(MagicAutoplay, WinsBothMagicLevelsFromAFreshInstallTheSameWayPerSeed) {
     EXPECT_TRUE(first.won);
     EXPECT_FALSE(first.timed_out);
     EXPECT_EQ(first.level, index + 1);
-    if (index == arcane_keep)
+    if (index == arcane_keep) {
       EXPECT_EQ(keys_.get_int("TutShownForLevel5"), 2)
           << "the first throw froze on the hint and the shield ended it";
+    }
     keys_.delete_all();
     const auto again = play(index, {}, 3);
     EXPECT_EQ(again.won, first.won);

@@ -36,7 +36,9 @@ TEST(PlayerFinder, SeesThePlayerOnlyInsideTheConeWithinReachAndInClearSight) {
     w.start();
     w.frames(2);
     EXPECT_EQ(w.failed(), c.seen) << c.what;
-    if (c.seen) EXPECT_TRUE(g.finder->hit.has_collider()) << c.what;
+    if (c.seen) {
+      EXPECT_TRUE(g.finder->hit.has_collider()) << c.what;
+    }
   }
 }
 

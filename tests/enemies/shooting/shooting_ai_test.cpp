@@ -8,6 +8,7 @@
 
 #include "support/combat_arena.hpp"
 #include "platform/scene/transform.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text_label.hpp"
 #include "props/explosives/DestroyWall.hpp"
 
@@ -334,7 +335,7 @@ TEST(ShootingAI, TwoHeadShotsShowTwoLabelsEachGoneAfterItsOwnLifetime) {
   e.ai->ShouldOnlyStrafe = true;
   e.ai->StrafePointRoot = &add_strafe_points(a, {{0, 0, 10}}, {true});
   auto& label = a.s.create_object("HeadShotLabel");
-  label.get_transform().set_local_position({0, -100, 0});
+  label.add_component<engine::rect_layout>().set_anchored_position({0, -100});
   label.add_component<engine::text_label>().set_text("HEADSHOT");
   a.s.make_template(label);
   e.ai->PrefabInfo = &label;
@@ -351,6 +352,8 @@ TEST(ShootingAI, TwoHeadShotsShowTwoLabelsEachGoneAfterItsOwnLifetime) {
   ASSERT_EQ(labels().size(), 2u);
   auto second = engine::Ref<engine::transform>(labels().at(1));
   EXPECT_EQ(e.ai->TextToDisplay.get(), second->object().get_component<engine::text_label>().get());
+  a.run_until(second_at + 0.05);
+  EXPECT_GE(first->local_position().y - second->local_position().y, 80) << "two at once do not overlap";
   EXPECT_EQ(e.ai->TextToDisplay->get_text(), "HEADSHOT") << "the wording comes from the template";
 
   a.run_until(first_at + 1.05);

@@ -54,7 +54,9 @@ TEST(EnemyBossRhythm, TheRaisedShieldDestroysTheElementAndItsAbsenceFailsTheLeve
     if (shielded) t.a.player->PointerDown();
     t.a.run_for(8);
     EXPECT_EQ(t.a.failed(), !shielded) << (shielded ? "shielded" : "open");
-    if (shielded) EXPECT_FALSE(first) << "the shield destroyed the thrown element";
+    if (shielded) {
+      EXPECT_FALSE(first) << "the shield destroyed the thrown element";
+    }
   }
 }
 

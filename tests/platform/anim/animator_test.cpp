@@ -79,7 +79,7 @@ TEST_F(Animator, ParametersStartAtTheirDefaultsAndKeepWhatIsSet) {
 }
 
 TEST_F(Animator, AParameterTheSceneDoesNotListIsKeptAndNotedOnce) {
-  engine::log::take_since_last_read();
+  (void)engine::log::take_since_last_read();  // drops what came before
   anim.set_bool("ShootAnim", true);
   anim.set_bool("ShootAnim", false);
   anim.set_bool("ShootAnim", true);
@@ -130,7 +130,7 @@ TEST_F(Animator, PlayJumpsToAStateAtANormalisedTime) {
 
 TEST_F(Animator, PlayOfAnUnknownStateIsReportedAndChangesNothing) {
   engine::log::quiet_scope quiet;
-  engine::log::take_since_last_read();
+  (void)engine::log::take_since_last_read();  // drops what came before
   anim.play("Run");
   anim.play("Dance");
   anim.play("Run", 3);
@@ -259,7 +259,7 @@ TEST_F(Animator, CopiesStartAfreshInTheirFirstState) {
 
 TEST(AnimatorSetup, MistakesInTheSceneAreReportedOnce) {
   engine::log::quiet_scope quiet;
-  engine::log::take_since_last_read();
+  (void)engine::log::take_since_last_read();  // drops what came before
   engine::scene s;
   auto& o = s.create_object("Door");
   auto& a = o.add_component<animator>();

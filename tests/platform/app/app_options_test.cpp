@@ -42,6 +42,16 @@ TEST(AppOptions, AutoplayAndDemoAreOneFlagAndPassTheirArgumentsOn) {
   EXPECT_EQ(error, "--levels, --level and --no-fire go with --demo");
 }
 
+TEST(AppOptions, ShowGoesWithAutoplayInAWindowOnly) {
+  EXPECT_TRUE(parsed({"--autoplay", "--show"}).show_bot);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--show"}, std::vector<std::string>{"--autoplay", "--show", "--headless"}}) {
+    std::string error;
+    EXPECT_FALSE(app_options::parse(args, &error)) << args.size();
+    EXPECT_EQ(error, "--show goes with --autoplay, without --headless");
+  }
+}
+
 TEST(AppOptions, DefaultsStandWhenNothingIsGiven) {
   const app_options o = parsed({});
   EXPECT_FALSE(o.headless);

@@ -187,6 +187,15 @@ TEST_F(Binary, WithoutASceneTheGameFindsItsOwnThroughItsAssetRootsFromAnyFolder)
   EXPECT_NE(modded.out.find(", 1 objects,"), std::string::npos) << modded.out;
 }
 
+// A bot's run keeps its progress in a folder of its own: the player's data folder stays as it was.
+TEST_F(Binary, AutoplayWithoutDataLeavesThePlayersFolderAlone) {
+  const std::string cmd = "env XDG_DATA_HOME=" + quote(path("home")) + " " + quote(TRACKSHOT_BINARY) +
+                          " --headless --autoplay --level 7 --levels 1 >" + quote(path("out")) + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_all(dir_.path() / "out");
+  EXPECT_NE(read_all(dir_.path() / "out").find(R"("level": 8)"), std::string::npos) << read_all(dir_.path() / "out");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "home" / "trackshot")) << "the player's folder was written";
+}
+
 TEST_F(Binary, HelpListsEveryOptionAndExitsZero) {
   for (const char* flag : {"--help", "-h"}) {
     const auto r = run({flag});
@@ -194,7 +203,7 @@ TEST_F(Binary, HelpListsEveryOptionAndExitsZero) {
     EXPECT_NE(r.out.find("usage: trackshot"), std::string::npos) << r.out;
     for (const char* option : {"--headless", "--scene", "--data", "--assets", "--seed", "--frame-dt", "--frames",
                                "--script", "--write-schema", "--screenshot", "--autoplay", "--demo", "--levels",
-                               "--level", "--no-fire"})
+                               "--level", "--no-fire", "--show"})
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

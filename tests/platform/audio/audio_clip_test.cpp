@@ -185,8 +185,14 @@ TEST(ClipSynth, EveryNamedSoundIsAudibleBoundedAndTheSameEachTime) {
     const auto b = engine::synthesize_clip(name);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->name(), name);
-    EXPECT_GT(a->length(), 0.02);
-    EXPECT_LT(a->length(), 2.0);
+    const bool music = name.ends_with("music");
+    EXPECT_GT(a->length(), music ? 4.0 : 0.02);
+    EXPECT_LT(a->length(), music ? 20.0 : 2.0);
+    if (music) {
+      // A loop joins without a click: it starts and ends near silence.
+      EXPECT_LT(std::abs(a->samples().front()), 0.02f);
+      EXPECT_LT(std::abs(a->samples().back()), 0.02f);
+    }
     float peak = 0;
     for (float s : a->samples()) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.05f) << "silent";

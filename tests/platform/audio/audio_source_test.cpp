@@ -150,7 +150,7 @@ TEST_F(AudioSource, DisablingOrDeactivatingStopsAndPlayOnAwakePlaysOnEnable) {
 
 TEST_F(AudioSource, UnknownClipPlaysNothingAndIsReportedOnce) {
   engine::log::quiet_scope quiet;
-  engine::log::take_since_last_read();
+  (void)engine::log::take_since_last_read();  // drops what came before
   src.clip = "no such clip here";
   src.play();
   src.play();

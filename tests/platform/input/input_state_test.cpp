@@ -205,7 +205,7 @@ TEST_F(Input, KeyAxesAndUnknownAxisNames) {
   frame();
   EXPECT_EQ(in.axis("Horizontal"), 0);
 
-  engine::log::take_since_last_read();
+  (void)engine::log::take_since_last_read();  // drops what came before
   EXPECT_EQ(in.axis("Jump Axis"), 0);
   EXPECT_EQ(in.axis("Jump Axis"), 0);
   int notes = 0;

@@ -129,7 +129,7 @@ TEST_F(NavAgent, TurnsTowardWhereItGoesAtTheAngularSpeed) {
 
 TEST_F(NavAgent, RefusesPointsOffTheMeshAndNamesWhy) {
   engine::log::quiet_scope quiet;
-  engine::log::take_since_last_read();
+  (void)engine::log::take_since_last_read();  // drops what came before
   EXPECT_FALSE(agent.set_destination({50, 0, 50}));
   EXPECT_FALSE(agent.has_path());
   EXPECT_TRUE(has_warning(
@@ -196,7 +196,7 @@ TEST(NavSystem, AMeshShapedSurfaceUsesTheObjectsMesh) {
   w.get_transform().set_position({-3, 0, -3});
   auto& agent = w.add_component<nav_agent>();
   s.start();
-  engine::log::take_since_last_read();
+  (void)engine::log::take_since_last_read();  // drops what came before
   ASSERT_TRUE(agent.set_destination({3, 0, 3}));
   EXPECT_TRUE(has_warning(engine::log::take_since_last_read(),
                           "NavMeshSurface on '/Empty' has shape mesh but its object has no mesh"));
@@ -207,7 +207,7 @@ TEST(NavSystem, AMeshShapedSurfaceUsesTheObjectsMesh) {
 
 TEST(NavSystem, ASceneWithoutSurfacesHasNoPathAndSaysSo) {
   engine::log::quiet_scope quiet;
-  engine::log::take_since_last_read();
+  (void)engine::log::take_since_last_read();  // drops what came before
   engine::scene s;
   auto& agent = s.create_object("Walker").add_component<nav_agent>();
   s.start();

@@ -293,10 +293,12 @@ TEST_F(RenderScreenshot, ScreenshotWritesThePngOrSaysWhyNot) {
 TEST(RenderXvfb, WindowDrawsUnderXvfb) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string cmd = "env -u TRACKSHOT_UPDATE_GOLDEN SDL_VIDEODRIVER=x11 TRACKSHOT_REQUIRE_GL=1 xvfb-run -a -s '-screen 0 1024x768x24' '" +
-                          self + "' --gtest_filter='RenderScreenshot.*' --gtest_brief=1 >/tmp/trackshot-render-xvfb.log 2>&1";
+  // A log of this run's own: other checkouts run the same test on the machine at the same time.
+  const std::string log = "/tmp/trackshot-render-xvfb-" + std::to_string(::getpid()) + ".log";
+  const std::string cmd = "env -u TRACKSHOT_UPDATE_GOLDEN SDL_VIDEODRIVER=x11 TRACKSHOT_REQUIRE_GL=1 xvfb-run -a -n " + std::to_string(200 + ::getpid() % 600) + " -s '-screen 0 1024x768x24 -noreset' '" +
+                          self + "' --gtest_filter='RenderScreenshot.*:WorldLook.*' --gtest_brief=1 >" + log + " 2>&1";
   const int rc = std::system(cmd.c_str());
-  EXPECT_EQ(rc, 0) << "the screenshot tests failed under Xvfb; see /tmp/trackshot-render-xvfb.log";
+  EXPECT_EQ(rc, 0) << "the screenshot tests failed under Xvfb; see " << log;
 }
 
 }  // namespace

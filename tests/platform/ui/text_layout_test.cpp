@@ -55,11 +55,21 @@ TEST(TextLayout, AlignmentPlacesTheRunInsideTheRect) {
     const float x = col == 0 ? b.x : col == 1 ? b.x + b.w / 2 : b.x + b.w;
     // Side bearings and the space above capitals keep glyphs a few pixels off the edges.
     EXPECT_NEAR(x, c.want_x, 6) << "anchor " << static_cast<int>(c.anchor);
-    if (row == 0) EXPECT_LE(b.y + b.h, c.want_y) << "anchor " << static_cast<int>(c.anchor);
-    if (row == 0) EXPECT_GT(b.y + b.h, c.want_y - 16) << "anchor " << static_cast<int>(c.anchor);
-    if (row == 1) EXPECT_NEAR(b.y + b.h / 2, c.want_y, 8) << "anchor " << static_cast<int>(c.anchor);
-    if (row == 2) EXPECT_GE(b.y, c.want_y) << "anchor " << static_cast<int>(c.anchor);
-    if (row == 2) EXPECT_LT(b.y, c.want_y + 16) << "anchor " << static_cast<int>(c.anchor);
+    if (row == 0) {
+      EXPECT_LE(b.y + b.h, c.want_y) << "anchor " << static_cast<int>(c.anchor);
+    }
+    if (row == 0) {
+      EXPECT_GT(b.y + b.h, c.want_y - 16) << "anchor " << static_cast<int>(c.anchor);
+    }
+    if (row == 1) {
+      EXPECT_NEAR(b.y + b.h / 2, c.want_y, 8) << "anchor " << static_cast<int>(c.anchor);
+    }
+    if (row == 2) {
+      EXPECT_GE(b.y, c.want_y) << "anchor " << static_cast<int>(c.anchor);
+    }
+    if (row == 2) {
+      EXPECT_LT(b.y, c.want_y + 16) << "anchor " << static_cast<int>(c.anchor);
+    }
   }
 }
 
