@@ -11,6 +11,7 @@
 #include "platform/services/ad_services.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/ui/text_label.hpp"
+#include "platform/math/saturating.hpp"
 
 namespace trackshot {
 
@@ -44,7 +45,7 @@ void InterstitialAdsScript::ShowRewardedAd() {
   network.show("Rewarded_Video_Ads_");
   // Stored cash never goes below zero: a balance the player could not have spent is no balance.
   engine::key_store& keys = scene_ref().keys();
-  keys.set_int("Cash", std::max(0, keys.get_int("Cash") - RewardedCost));
+  keys.set_int("Cash", std::max(0, engine::saturating_add(keys.get_int("Cash"), -static_cast<long long>(RewardedCost))));
   GameManager::ins->TotalCashTxt->set_text(std::to_string(keys.get_int("Cash")));
 }
 

@@ -19,6 +19,7 @@
 #include "app/memory_services.hpp"
 #include "app/qa/level_qa.hpp"
 #include "app/replay_main.hpp"
+#include "app/save_notice.hpp"
 #include "app/game_components.hpp"
 #include "app/scratch_folder.hpp"
 #include "platform/app/app_loop.hpp"
@@ -38,6 +39,7 @@
 #include "platform/services/asset_roots.hpp"
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
+#include "platform/store/folder_lock.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -249,6 +251,13 @@ int game_main(int argc, char** argv) {
   const std::filesystem::path data = scratch                   ? scratch->path()
                                      : options->data.empty() ? engine::key_store::default_folder()
                                                              : std::filesystem::path(options->data);
+  // One game per save folder: a second one would race the first one's saves.
+  const engine::folder_lock lock(data);
+  if (lock.status() == engine::folder_lock::state::busy) {
+    std::fprintf(stderr, "trackshot: %s\n", lock.message().c_str());
+    return exit_failed;
+  }
+  if (lock.status() == engine::folder_lock::state::unavailable) engine::log::warning(lock.message());
   std::string warning;
   engine::key_store keys = engine::key_store::open(data, &warning);
   if (!warning.empty()) engine::log::warning(warning);
@@ -329,6 +338,8 @@ int game_main(int argc, char** argv) {
     }
     loop.between_frames = [&watching] { watching->between_frames(); };
   }
+  save_notice notice(keys);
+  loop.after_frame = [&notice](engine::scene& s) { notice.after_frame(s); };
   const engine::app_loop_report report = engine::run_app_loop(runner, driver, loop);
 
   if (!options->screenshot.empty()) {

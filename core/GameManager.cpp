@@ -1,5 +1,6 @@
 #include "core/GameManager.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "core/MyPlayerPos.hpp"
@@ -8,6 +9,7 @@
 #include "player/walking/PlayerScript.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/diag/log.hpp"
+#include "platform/math/saturating.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/services/analytics_service.hpp"
@@ -124,14 +126,19 @@ void GameManager::on_created() {
 
 void GameManager::SpawnLevel() {
   engine::key_store& keys = scene_ref().keys();
-  if (keys.get_int("Level") >= 10) keys.set_int("Randomisation", 1);
-  const int level = keys.get_int("Level");
+  const int level = SaneStoredLevel();
+  if (level >= 10) keys.set_int("Randomisation", 1);
 
   // Random mode may repeat a level; nothing avoids it.
   const bool random_mode = keys.get_int("Randomisation") == 1;
   const int pick = TakePickedLevel();
   if (random_mode) RandomiseLvl = pick >= 0 ? pick : scene_ref().random().range(0, static_cast<int>(Levels.size()));
-  const int played = random_mode ? RandomiseLvl : level;
+  // In order mode a saved level past the last (a save from a longer game) plays the last.
+  const int last = static_cast<int>(Levels.size()) - 1;
+  if (!random_mode && level > last)
+    engine::log::warning("GameManager: the saved Level " + std::to_string(level) + " is past the last level " +
+                         std::to_string(last) + "; the last is played");
+  const int played = random_mode ? RandomiseLvl : std::min(level, last);
   PlayedLevel = played;
   for (const auto& l : Levels) l->set_active(false);
   engine::game_object& active_level = *list_at(Levels, played, "GameManager.Levels");
@@ -143,18 +150,18 @@ void GameManager::SpawnLevel() {
   }
 
   // In random mode the label still shows the running count of wins, not the level shown.
-  CurrentLevelTxt->set_text("Level-" + std::to_string(level + 1));
+  CurrentLevelTxt->set_text("Level-" + std::to_string(engine::saturating_add(level, 1)));
 
   // The strip: five consecutive level numbers; a new block starts past its fifth level.
-  if (level > keys.get_int("MaxLevel") + 4) {
+  if (level > engine::saturating_add(keys.get_int("MaxLevel"), 4)) {
     keys.set_int("MaxLevel", level);
     keys.set_int("Continue", 0);
     keys.set_int("ResetLevelProgression", 0);
   }
   if (keys.get_int("Continue") == 0) {
     for (int n = 1; n <= 5; ++n) {
-      set_label(list_at(LevelsText, n - 1, "GameManager.LevelsText"), level + n);
-      keys.set_int(strip_keys[n - 1], level + n);
+      set_label(list_at(LevelsText, n - 1, "GameManager.LevelsText"), engine::saturating_add(level, n));
+      keys.set_int(strip_keys[n - 1], engine::saturating_add(level, n));
     }
     keys.set_int("Continue", 1);
   }
@@ -172,7 +179,19 @@ void GameManager::SpawnLevel() {
   for (std::size_t i = 0; i < LevelImageColor.size(); ++i)
     LevelImageColor[i]->set_color(static_cast<int>(i) <= position ? reached_green : ahead_grey);
 
-  scene_ref().analytics().game_started(std::to_string(level + 1));
+  scene_ref().analytics().game_started(std::to_string(engine::saturating_add(level, 1)));
+}
+
+// A saved level below the first (a damaged or edited save) restarts the game at the first
+// level; the save is mended so that it is said once.
+int GameManager::SaneStoredLevel() {
+  engine::key_store& keys = scene_ref().keys();
+  const int level = keys.get_int("Level");
+  if (level >= 0) return level;
+  engine::log::warning("GameManager: the saved Level " + std::to_string(level) +
+                       " is below the first level; play goes on from the first");
+  keys.set_int("Level", 0);
+  return 0;
 }
 
 // A developer's pick (the autoplay's --level) stands in for random mode's draw, for one load.
@@ -197,7 +216,7 @@ void GameManager::on_first_frame() {
   engine::key_store& keys = scene_ref().keys();
   set_label(TotalCashTxt, keys.get_int("Cash"));
   if (AddCash) {
-    keys.set_int("Cash", keys.get_int("Cash") + Amount);
+    keys.set_int("Cash", engine::saturating_add(keys.get_int("Cash"), Amount));
     set_label(TotalCashTxt, keys.get_int("Cash"));
   }
 }
@@ -223,11 +242,11 @@ engine::routine GameManager::LevelCompletionTimer() {
   engine::key_store& keys = scene_ref().keys();
   const int old_level = keys.get_int("Level");
   const int old_position = keys.get_int("ResetLevelProgression");
-  keys.set_int("Level", old_level + 1);
-  keys.set_int("ResetLevelProgression", old_position + 1);
+  keys.set_int("Level", engine::saturating_add(old_level, 1));
+  keys.set_int("ResetLevelProgression", engine::saturating_add(old_position, 1));
   const int level = keys.get_int("Level");
   // Reports the number of the level that follows the completed one.
-  scene_ref().analytics().game_finished(std::to_string(level + 1), 100.0f);
+  scene_ref().analytics().game_finished(std::to_string(engine::saturating_add(level, 1)), 100.0f);
 
   LevelFinished->set_active(true);
   LevelFailed->set_active(false);
@@ -241,7 +260,7 @@ engine::routine GameManager::LevelCompletionTimer() {
     engine::log::error("GameManager.Rewards has no entry at index " + std::to_string(entry) +
                        " (it holds " + std::to_string(Rewards.size()) + "); no reward is paid");
   }
-  keys.set_int("Cash", keys.get_int("Cash") + reward);
+  keys.set_int("Cash", engine::saturating_add(keys.get_int("Cash"), reward));
   set_label(TotalCashTxt, keys.get_int("Cash"));
   set_label(MissionCompletedCash, reward);
   if (reward > 0 && SoundManager::ins) SoundManager::ins->CashSoundFunction();

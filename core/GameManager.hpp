@@ -118,6 +118,7 @@ class GameManager : public engine::behaviour<GameManager> {
 
  private:
   int TakePickedLevel();
+  int SaneStoredLevel();
   engine::routine LevelCompletionTimer();
   engine::routine CountDownTime();
 };

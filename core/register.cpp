@@ -1,6 +1,7 @@
 #include "core/register.hpp"
 
 #include "core/GameManager.hpp"
+#include "core/LevelTimer.hpp"
 #include "core/MusicPlayer.hpp"
 #include "core/MyPlayerPos.hpp"
 #include "core/Sound.hpp"
@@ -11,6 +12,7 @@ namespace trackshot {
 void register_core_components(engine::component_registry& registry) {
   registry.add<GameManager>();
   registry.add<MyPlayerPos>();
+  registry.add<LevelTimer>();
   registry.add<SoundManager>();
   registry.add<Sound>();
   registry.add<MusicPlayer>();

@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the scene loader as a scene file. Whatever they hold, loading
-// reports problems as values and never crashes, hangs or leaks.
+// Feeds arbitrary bytes to the scene loader as a scene file (templates found beside the game's
+// own scenes). Whatever they hold, loading reports problems as values and never crashes,
+// hangs or leaks; a scene that loads, written back and loaded again, has the same objects
+// with the same fields.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include "app/game_components.hpp"
 #include "platform/data/builtin_components.hpp"
 #include "platform/data/scene_loader.hpp"
+#include "platform/data/scene_writer.hpp"
+#include "platform/scene/scene.hpp"
 
 namespace {
 
@@ -81,16 +85,39 @@ const engine::component_registry& registry() {
   return r;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+engine::scene_load_result load(std::string_view text) {
   engine::scene_load_options options;
   options.max_objects = 5000;
   // The scene is built but not started: what its components do once running is theirs to test.
   options.start = false;
-  const auto result = engine::scene_loader(registry()).load_text(
-      std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.scene.json",
-      TRACKSHOT_SOURCE_DIR "/tests/fixtures", std::move(options));
-  if (!result.ok() && result.errors.empty()) __builtin_trap();  // a failure must say why
+  return engine::scene_loader(registry()).load_text(text, "fuzz.scene.json", TRACKSHOT_SOURCE_DIR "/scenes",
+                                                    std::move(options));
+}
+
+// The live objects as the writer sees them, with the layer names the file declared.
+nlohmann::json written(const engine::scene& s, const nlohmann::json& layers) {
+  nlohmann::json objects = nlohmann::json::array();
+  for (const engine::transform* root : s.root_transforms()) objects.push_back(engine::write_object(root->object()));
+  nlohmann::json file = {{"objects", std::move(objects)}};
+  if (!layers.is_null()) file["layers"] = layers;
+  return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto first = load(text);
+  if (!first.ok()) {
+    if (first.errors.empty()) __builtin_trap();  // a failure must say why
+    return 0;
+  }
+  const nlohmann::json source = nlohmann::json::parse(text, nullptr, false, true);
+  if (source.is_discarded()) return 0;  // the loader's reader is more lenient: no layers to carry
+  const nlohmann::json layers = source.is_object() && source.contains("layers") ? source["layers"] : nlohmann::json();
+  const nlohmann::json once = written(*first.loaded, layers);
+  const auto second = load(once.dump());
+  if (!second.ok()) __builtin_trap();  // what the writer wrote must load
+  if (written(*second.loaded, layers) != once) __builtin_trap();
   return 0;
 }

@@ -40,6 +40,9 @@ struct autoplay_options {
   // Walking levels: shoot the farthest visible enemy first, as a player who ignores the near
   // ones might (level QA plays this to find stops that such a player can lock).
   bool farthest_first = false;
+  // Frames after which a level counts as lost and timed out whatever the game clock says, so
+  // that a run always ends (ten times the time limit's frames at 60 a second).
+  long long level_frame_limit = 180'000;
   // Called after every frame the bot plays (a window draws it and keeps real speed).
   std::function<void(engine::scene&)> after_frame;
 };
@@ -66,7 +69,8 @@ struct autoplay_result {
                                             std::string* error);
 
 // Plays on the runner (loading its scene if it has none yet) and writes one line per level to
-// `out` when given. Throws std::invalid_argument for a start level the scene has not.
+// `out` when given. Throws std::invalid_argument for a start level the scene has not, or a
+// time scale of 0 (game time would stand still and no level could end).
 std::vector<autoplay_result> autoplay(const autoplay_options& options, engine::scene_runner& runner,
                                       std::ostream* out);
 

@@ -15,8 +15,10 @@
 #include "app/autoplay/strategy.hpp"
 #include "core/GameManager.hpp"
 #include "platform/app/scene_runner.hpp"
+#include "platform/math/saturating.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/services/ad_overlay.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/store/key_store.hpp"
@@ -156,20 +158,21 @@ autoplay_result bot::play_level() {
   kind_.clear();
   peak_frame_ms_ = 0;
   const std::uint64_t missing_before = engine::missing_references::count();
-  r.shown = scene().keys().get_int("Level") + 1;
+  r.shown = engine::saturating_add(scene().keys().get_int("Level"), 1);
   const GameManager* gm_at_start = GameManager::ins.get();
   r.level = gm_at_start ? gm_at_start->PlayedLevel + 1 : r.shown;
   const engine::scene* s = &scene();
-  while (true) {
+  for (long long frames = 0;; ++frames) {
     if (GameManager* gm = GameManager::ins.get()) {
       if (active(gm->LevelFailed) || active(gm->LevelFinished)) {
         r.won = !active(gm->LevelFailed);
         break;
       }
     }
-    // A game left standing still (time scale 0, a hint waiting for its control) ends too.
+    // A game left standing still (time scale 0, a hint waiting for its control) ends too, and
+    // every level ends after a bound in frames whatever the clocks say.
     if (scene().clock().time() > options_.level_time_limit ||
-        scene().clock().unscaled_time() > 2 * options_.level_time_limit) {
+        scene().clock().unscaled_time() > 2 * options_.level_time_limit || frames >= options_.level_frame_limit) {
       r.timed_out = true;
       break;
     }
@@ -194,6 +197,13 @@ bool bot::go_on() {
     step();
   }
   return true;
+}
+
+// An ad on screen stands the game still by itself, and gives the time back when it closes.
+bool ad_holds_game(const engine::scene& s) {
+  for (const auto& overlay : s.find_components<engine::ad_overlay>())
+    if (overlay->holding_game()) return true;
+  return false;
 }
 
 void start_at(engine::scene_runner& runner, int index) {
@@ -280,12 +290,17 @@ std::vector<autoplay_result> autoplay(const autoplay_options& options, engine::s
   if (!runner.loaded())
     if (auto errors = runner.load(); !errors.empty())
       throw std::runtime_error("the scene could not be loaded: " + describe_load_errors(errors));
+  if (runner.current().clock().time_scale() <= 0 && !ad_holds_game(runner.current()))
+    throw std::invalid_argument("autoplay cannot play at time scale 0: game time stands still and no level "
+                                "can end (timescale 1 sets the normal speed)");
   if (options.level) start_at(runner, *options.level);
   int to_play = options.levels.value_or(0);
   if (!options.levels) {
     const GameManager* gm = GameManager::ins.get();
     const int first = runner.current().keys().get_int("Level");
-    to_play = gm ? std::max(1, static_cast<int>(gm->Levels.size()) - first) : 1;
+    to_play = gm ? static_cast<int>(std::clamp<long long>(static_cast<long long>(gm->Levels.size()) - first, 1,
+                                                          static_cast<long long>(gm->Levels.size())))
+                 : 1;
   }
   bot b(options, runner);
   std::vector<autoplay_result> results;

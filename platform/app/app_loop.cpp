@@ -16,12 +16,15 @@ app_loop_report run_app_loop(scene_runner& runner, automation& driver, const app
   app_loop_report report;
   const std::uint64_t first_frame = runner.frames();
   app_window* window = settings.window;
-  if (window) {
+  if (window || settings.after_frame) {
     runner.set_frame_hooks(
         [&] {
-          if (!window->poll(input_state::of(runner.current()))) report.window_closed = true;
+          if (window && !window->poll(input_state::of(runner.current()))) report.window_closed = true;
         },
-        [window](scene& s) { window->draw(s); });
+        [&settings, window](scene& s) {
+          if (settings.after_frame) settings.after_frame(s);
+          if (window) window->draw(s);
+        });
   }
   if (settings.script) {
     std::string line;

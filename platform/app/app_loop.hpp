@@ -17,6 +17,7 @@ struct app_loop_settings {
   std::ostream* answers = nullptr; // where the script's answers go
   long long frames = -1;           // without a script: how many frames; -1 until the window closes
   std::function<void()> between_frames;  // without a script: run before each frame (hot reload)
+  std::function<void(scene&)> after_frame;  // after each frame, before it is drawn
 };
 
 struct app_loop_report {

@@ -203,6 +203,14 @@ std::optional<app_options> app_options::parse(const std::vector<std::string>& ar
     if (error) *error = std::move(e);
     return std::nullopt;
   };
+  // A command line is short; a runaway one (a script gone wrong) is refused before parsing.
+  constexpr std::size_t max_args = 256, max_arg_bytes = 4096;
+  if (args.size() > max_args)
+    return set_error(std::to_string(args.size()) + " arguments are too many: at most " + std::to_string(max_args));
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (args[i].size() > max_arg_bytes)
+      return set_error("argument " + std::to_string(i + 1) + " is " + std::to_string(args[i].size()) +
+                       " bytes long: at most " + std::to_string(max_arg_bytes));
   raw_options r;
   auto app = make_app(r);
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first

@@ -1,5 +1,6 @@
 #include "platform/app/automation.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -28,6 +29,54 @@ struct script_error : std::runtime_error {
 };
 
 [[noreturn]] void fail(const std::string& message) { throw script_error(message); }
+
+// Bounds on what one line may hold, so that a hostile script answers with an error instead of
+// exhausting the stack or the memory.
+constexpr std::size_t max_line_bytes = 1 << 20;
+constexpr int max_value_depth = 64;
+constexpr long long max_path_index = 1'000'000;
+
+// The deepest nesting of brackets outside strings.
+int nesting_depth(std::string_view s) {
+  int depth = 0, deepest = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+void check_line_bounds(std::string_view line) {
+  if (line.size() > max_line_bytes)
+    fail("the line is " + std::to_string(line.size()) + " bytes long; a line holds at most " +
+         std::to_string(max_line_bytes));
+  if (const int depth = nesting_depth(line); depth > max_value_depth)
+    fail("a value nests " + std::to_string(depth) + " levels deep; values nest at most " +
+         std::to_string(max_value_depth) + " levels");
+}
+
+// Each "Name[n]" step of a path names an index from 0 to max_path_index.
+void check_path_indices(std::string_view path) {
+  for (std::size_t end = path.find(']'); end != std::string_view::npos; end = path.find(']', end + 1)) {
+    const auto open = path.rfind('[', end);
+    if (open == std::string_view::npos) continue;
+    const std::string_view digits = path.substr(open + 1, end - open - 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (digits.size() > 7 || std::stoll(std::string(digits)) > max_path_index)
+      fail("the index [" + std::string(digits) + "] in '" + std::string(path) + "' is out of range: an index is 0 to " +
+           std::to_string(max_path_index));
+  }
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -139,6 +188,7 @@ std::optional<std::pair<std::string, std::string_view>> quoted(std::string_view 
 game_object& find_object(scene& s, std::string_view path) {
   path = trim(path);
   if (path.empty()) fail("an object path or #id is missing");
+  if (path.front() != '#') check_path_indices(path);
   game_object* o = s.find(path);
   if (!o) fail("no object at '" + std::string(path) + "'");
   return *o;
@@ -150,7 +200,11 @@ component* find_typed(const game_object& o, std::string_view type) {
   if (type.size() > 2 && type.back() == ']') {
     const auto open = type.rfind('[');
     if (open != std::string_view::npos) {
-      index = int(to_integer(type.substr(open + 1, type.size() - open - 2), "the component index"));
+      const long long n = to_integer(type.substr(open + 1, type.size() - open - 2), "the component index");
+      if (n < 0 || n > max_path_index)
+        fail("the component index " + std::to_string(n) + " is out of range: an index is 0 to " +
+             std::to_string(max_path_index));
+      index = static_cast<int>(n);
       type = type.substr(0, open);
     }
   }
@@ -271,6 +325,7 @@ json automation::run_line(std::string_view line) {
   if (line.empty() || line.front() == '#') return nullptr;
   auto [command, rest] = split_word(line);
   try {
+    check_line_bounds(line);
     return dispatch(command, rest);
   } catch (const script_error& e) {
     return {{"ok", false}, {"error", e.what()}};

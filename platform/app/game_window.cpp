@@ -3,7 +3,15 @@
 
 #include <SDL.h>
 
+// GCC names the address sanitizer with a macro, clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define TRACKSHOT_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRACKSHOT_LEAK_CHECK 1
+#endif
+#endif
+#if defined(TRACKSHOT_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -100,13 +108,15 @@ struct game_window::sdl {
 };
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TRACKSHOT_LEAK_CHECK)
 struct driver_allocations_scope {
   driver_allocations_scope() { __lsan_disable(); }
   ~driver_allocations_scope() { __lsan_enable(); }
 };
 #else
-struct driver_allocations_scope {};
+struct driver_allocations_scope {
+  ~driver_allocations_scope() {}
+};
 #endif
 }  // namespace
 

@@ -1,39 +1,42 @@
 #include "platform/audio/silent_audio_output.hpp"
 
-#include <algorithm>
-
 namespace engine {
 
 voice_id silent_audio_output::play(const sound_play& p) {
   const voice_id id = next_++;
-  plays_.push_back({id, p.clip ? p.clip->name() : std::string(), p.volume, p.pitch, p.loop,
-                    p.source, voice_state::playing});
+  std::string clip = p.clip ? p.clip->name() : std::string();
+  ++counts_[clip];
+  ++total_;
+  playing_.insert(id);
+  if (recent_.size() == recent_limit) recent_.pop_front();
+  recent_.push_back({id, std::move(clip), p.volume, p.pitch, p.loop, p.source, voice_state::playing});
   return id;
 }
 
-silent_audio_output::record* silent_audio_output::find(voice_id v) {
-  for (auto& r : plays_)
-    if (r.id == v) return &r;
-  return nullptr;
+silent_audio_output::record* silent_audio_output::recent(voice_id v) {
+  if (recent_.empty() || v < recent_.front().id || v > recent_.back().id) return nullptr;
+  return &recent_[static_cast<std::size_t>(v - recent_.front().id)];
 }
 
-void silent_audio_output::stop(voice_id v) {
-  if (record* r = find(v); r && r->state == voice_state::playing) r->state = voice_state::stopped;
+void silent_audio_output::end(voice_id v, voice_state state) {
+  if (playing_.erase(v) == 0) return;
+  if (record* r = recent(v)) r->state = state;
 }
 
-void silent_audio_output::release(voice_id v) {
-  if (record* r = find(v); r && r->state == voice_state::playing) r->state = voice_state::finished;
-}
+void silent_audio_output::stop(voice_id v) { end(v, voice_state::stopped); }
 
-int silent_audio_output::playing_count() const {
-  return static_cast<int>(std::count_if(plays_.begin(), plays_.end(), [](const record& r) {
-    return r.state == voice_state::playing;
-  }));
-}
+void silent_audio_output::release(voice_id v) { end(v, voice_state::finished); }
 
 int silent_audio_output::play_count(std::string_view clip_name) const {
-  return static_cast<int>(std::count_if(plays_.begin(), plays_.end(),
-                                        [&](const record& r) { return r.clip == clip_name; }));
+  const auto it = counts_.find(std::string(clip_name));
+  return it == counts_.end() ? 0 : it->second;
+}
+
+void silent_audio_output::clear() {
+  recent_.clear();
+  playing_.clear();
+  counts_.clear();
+  total_ = 0;
 }
 
 }  // namespace engine

@@ -200,10 +200,20 @@ std::vector<load_error> final_errors(scene_outline& outline) {
   return out;
 }
 
+load_error too_large(const std::string& file, std::uintmax_t size, std::size_t limit) {
+  return {file, 0, "", "",
+          "the scene file is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(limit) +
+              " (scene_load_options::max_bytes raises it)"};
+}
+
 scene_load_result load(const component_registry& registry, std::string_view text, const std::string& file,
                        const std::filesystem::path& folder, const std::string& display_folder,
                        scene_load_options& options) {
   scene_load_result result;
+  if (text.size() > options.max_bytes) {
+    result.errors.push_back(too_large(file, text.size(), options.max_bytes));
+    return result;
+  }
   source_json::failure failure;
   auto doc = source_json::parse(text, &failure);
   if (!doc) {
@@ -215,7 +225,7 @@ scene_load_result load(const component_registry& registry, std::string_view text
   if (!services.registry) services.registry = &registry;
   // The scene comes first: the file names layers into the scene's layer names.
   auto s = std::make_unique<scene>(services, options.seed);
-  scene_outline outline(folder, display_folder, options.max_objects, s->layers());
+  scene_outline outline(folder, display_folder, options.max_objects, options.max_bytes, s->layers());
   outline.read_scene(std::move(doc), file);
   for (auto& c : options.carried) outline.carry(c.path, source_json::from_json(std::move(c.object)));
   outline.settle_ids();
@@ -255,6 +265,11 @@ scene_load_result scene_loader::load_file(const std::filesystem::path& file, sce
   if (!in || std::filesystem::is_directory(file, ec)) {
     scene_load_result r;
     r.errors.push_back({shown, 0, "", "", "the scene file cannot be read (does it exist?)"});
+    return r;
+  }
+  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > options.max_bytes) {
+    scene_load_result r;
+    r.errors.push_back(too_large(shown, size, options.max_bytes));
     return r;
   }
   std::stringstream text;

@@ -28,9 +28,11 @@ struct scene_load_options {
   scene_services services;
   std::uint64_t seed = 1;
   std::vector<carried_object> carried;
-  // A bound on objects built, so that templates instancing each other in a chain cannot
-  // make a scene without end.
-  std::size_t max_objects = 1'000'000;
+  // Bounds on what a scene may hold, so that a runaway file (templates instancing each other in
+  // a chain, a file of many megabytes) is refused at once instead of taking minutes and
+  // gigabytes. The game's scenes are far below both; a larger scene raises them here.
+  std::size_t max_objects = 100'000;
+  std::size_t max_bytes = 4 << 20;  // per file: the scene and each template
   // Off to start the scene later (a reload builds the new scene before the old one goes).
   bool start = true;
 };

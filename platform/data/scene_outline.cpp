@@ -75,8 +75,11 @@ bool contains_object(const object_outline& root, const object_outline* s) {
 }  // namespace
 
 scene_outline::scene_outline(std::filesystem::path folder, std::string display_folder, std::size_t max_objects,
-                             layer_names& layers)
-    : folder_(std::move(folder)), display_folder_(std::move(display_folder)), max_objects_(max_objects),
+                             std::size_t max_bytes, layer_names& layers)
+    : folder_(std::move(folder)),
+      display_folder_(std::move(display_folder)),
+      max_objects_(max_objects),
+      max_bytes_(max_bytes),
       layers_(layers) {}
 
 void scene_outline::error(const field_value& at, const object_outline* object, std::string field,
@@ -216,7 +219,8 @@ std::unique_ptr<object_outline> scene_outline::expand(const field_value& node, o
   if (++objects_ > max_objects_) {
     if (objects_ == max_objects_ + 1)
       error(node, parent, "", "the scene has more than " + std::to_string(max_objects_) +
-                                  " objects; do its templates instance each other without end?");
+                                  " objects, the limit (scene_load_options::max_objects raises it); do its "
+                                  "templates instance each other without end?");
     return nullptr;
   }
   auto outline = std::make_unique<object_outline>();
@@ -442,6 +446,12 @@ const scene_outline::template_source* scene_outline::load_template_file(const st
   std::error_code ec;
   if (!in || std::filesystem::is_directory(folder_ / key, ec)) {
     if (why) *why = "the template file " + shown + " does not exist";
+    return nullptr;
+  }
+  if (const auto size = std::filesystem::file_size(folder_ / key, ec); !ec && size > max_bytes_) {
+    if (why)
+      *why = "the template file " + shown + " is " + std::to_string(size) + " bytes, more than the limit of " +
+             std::to_string(max_bytes_) + " (scene_load_options::max_bytes raises it)";
     return nullptr;
   }
   std::stringstream text;

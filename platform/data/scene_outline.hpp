@@ -61,7 +61,7 @@ class scene_outline {
   // `display_folder` prefixes template file names in messages; `folder` is where they are. The
   // document's "layers" entry names layers in `layers` (the scene's).
   scene_outline(std::filesystem::path folder, std::string display_folder, std::size_t max_objects,
-                layer_names& layers);
+                std::size_t max_bytes, layer_names& layers);
 
   // Reads the scene document; problems go to errors().
   void read_scene(std::unique_ptr<source_json> doc, std::string file);
@@ -119,6 +119,7 @@ class scene_outline {
   std::filesystem::path folder_;
   std::string display_folder_;
   std::size_t max_objects_;
+  std::size_t max_bytes_;
   layer_names& layers_;
   std::size_t objects_ = 0;
   struct document {

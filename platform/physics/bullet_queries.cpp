@@ -1,6 +1,7 @@
 // Ray casts, sphere overlaps and the contact pass over Bullet's manifolds.
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -62,16 +63,65 @@ btVector3 world_normal(const btCollisionWorld::LocalRayResult& r, bool in_world)
                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
 }
 
+// Whether a point in the shape's own space lies inside it. A mesh's triangles are one-sided, so a
+// ray from inside a closed mesh meets only back faces, which the ray test already drops.
+bool inside_shape(const btCollisionShape& shape, const btVector3& p) {
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      return p.length() < static_cast<const btSphereShape&>(shape).getRadius();
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      return std::abs(p.x()) < half.x() && std::abs(p.y()) < half.y() && std::abs(p.z()) < half.z();
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& c = static_cast<const btCapsuleShape&>(shape);
+      btVector3 on_axis(0, 0, 0);
+      const int up = c.getUpAxis();
+      on_axis[up] = std::clamp(p[up], -c.getHalfHeight(), c.getHalfHeight());
+      return (p - on_axis).length() < c.getRadius();
+    }
+    case CONVEX_HULL_SHAPE_PROXYTYPE: {
+      const btConvexPolyhedron* hull = static_cast<const btConvexHullShape&>(shape).getConvexPolyhedron();
+      if (!hull || hull->m_faces.size() == 0) return false;
+      for (int i = 0; i < hull->m_faces.size(); ++i) {
+        const btFace& f = hull->m_faces[i];
+        if (btVector3(f.m_plane[0], f.m_plane[1], f.m_plane[2]).dot(p) + f.m_plane[3] >= 0) return false;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// A ray that starts inside a shape does not hit it, whatever point on its surface Bullet's
+// cast reports from inside.
+bool starts_inside(const btCollisionWorld::LocalRayResult& r, const btVector3& from) {
+  const btCollisionObject& o = *r.m_collisionObject;
+  btTransform pose = o.getWorldTransform();
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->isCompound()) {
+    const auto& compound = static_cast<const btCompoundShape&>(*shape);
+    const int child = child_of(r);
+    if (child < 0 || child >= compound.getNumChildShapes()) return false;
+    pose = pose * compound.getChildTransform(child);
+    shape = compound.getChildShape(child);
+  }
+  return inside_shape(*shape, pose.invXform(from));
+}
+
 struct closest_ray final : btCollisionWorld::RayResultCallback {
-  explicit closest_ray(query_filter f) : filter(f) {}
+  closest_ray(query_filter f, btVector3 origin) : filter(f), from(origin) {}
   query_filter filter;
+  btVector3 from;
   collider_entry* best = nullptr;
   btVector3 normal{0, 0, 0};
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.may_accept(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool in_world) override {
     collider_entry* e = resolve(r.m_collisionObject, child_of(r));
-    if (!e || !filter.accepts(*e) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    if (!e || !filter.accepts(*e) || r.m_hitFraction > m_closestHitFraction || starts_inside(r, from))
+      return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     best = e;
@@ -87,14 +137,16 @@ struct ray_hit_record {
 };
 
 struct every_ray final : btCollisionWorld::RayResultCallback {
-  every_ray(query_filter f, std::vector<ray_hit_record>& out) : filter(f), hits(out) {}
+  every_ray(query_filter f, btVector3 origin, std::vector<ray_hit_record>& out)
+      : filter(f), from(origin), hits(out) {}
   query_filter filter;
+  btVector3 from;
   std::vector<ray_hit_record>& hits;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.may_accept(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool in_world) override {
     collider_entry* e = resolve(r.m_collisionObject, child_of(r));
-    if (!e || !filter.accepts(*e)) return m_closestHitFraction;
+    if (!e || !filter.accepts(*e) || starts_inside(r, from)) return m_closestHitFraction;
     m_collisionObject = r.m_collisionObject;
     hits.push_back({e, r.m_hitFraction, world_normal(r, in_world)});
     return m_closestHitFraction;  // keep the whole ray
@@ -165,7 +217,7 @@ bool bullet_world::raycast(vec3 origin, vec3 direction, float max_distance, laye
   if (!ray_direction(direction, max_distance, dir)) return false;
   sync_for_query();
   const float reach = reach_from(*broadphase_, origin, max_distance);
-  closest_ray cb({mask, triggers});
+  closest_ray cb({mask, triggers}, to_bt(origin));
   cb.m_flags = ray_flags;
   world_->rayTest(to_bt(origin), to_bt(origin + dir * reach), cb);
   if (!cb.best) return false;
@@ -181,7 +233,7 @@ void bullet_world::raycast_all(vec3 origin, vec3 direction, float max_distance, 
   sync_for_query();
   const float reach = reach_from(*broadphase_, origin, max_distance);
   std::vector<ray_hit_record> hits;
-  every_ray cb({mask, triggers}, hits);
+  every_ray cb({mask, triggers}, to_bt(origin), hits);
   cb.m_flags = ray_flags;
   world_->rayTest(to_bt(origin), to_bt(origin + dir * reach), cb);
   std::sort(hits.begin(), hits.end(), [](const ray_hit_record& a, const ray_hit_record& b) {

@@ -52,6 +52,8 @@ std::unique_ptr<btCollisionShape> hull(const mesh_data& m, vec3 scale) {
   auto h = std::make_unique<btConvexHullShape>();
   for (vec3 v : m.vertices) h->addPoint(to_bt(v * scale), false);
   h->recalcLocalAabb();
+  // Its faces let a ray query tell whether it starts inside the hull.
+  h->initializePolyhedralFeatures();
   return h;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 
@@ -506,17 +507,17 @@ game_object* scene::find_by_id(std::string_view id) const {
 }
 
 namespace {
-// Splits "Name[2]" into the name and the index among equal siblings (0 when absent).
+// Splits "Name[2]" into the name and the index among equal siblings (0 when absent). An
+// index too large for any list is -1, which no sibling matches.
 std::pair<std::string_view, int> split_index(std::string_view part) {
   if (part.size() > 2 && part.back() == ']') {
     const auto open = part.rfind('[');
     if (open != std::string_view::npos) {
+      const std::string_view digits = part.substr(open + 1, part.size() - open - 2);
+      if (digits.find_first_not_of("0123456789") != std::string_view::npos) return {part, 0};
       int n = 0;
-      for (char ch : part.substr(open + 1, part.size() - open - 2)) {
-        if (ch < '0' || ch > '9') return {part, 0};
-        n = n * 10 + (ch - '0');
-      }
-      return {part.substr(0, open), n};
+      const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+      return {part.substr(0, open), r.ec == std::errc() ? n : -1};
     }
   }
   return {part, 0};

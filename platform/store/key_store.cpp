@@ -16,6 +16,8 @@
 
 #include <zlib.h>
 
+#include "platform/store/folder_lock.hpp"
+
 namespace engine {
 namespace {
 
@@ -378,6 +380,7 @@ key_store key_store::open(const fs::path& folder, std::string* warning_out) {
     std::string why;
     if (auto aside = keep_aside(path, why)) {
       notes.push_back(path.string() + ": " + what + "; kept aside as " + aside->string());
+      store.kept_aside_.push_back(*aside);
     } else {
       notes.push_back(path.string() + ": " + what + "; could not keep it aside (" + why +
                       "), so nothing is written until it can be");
@@ -402,10 +405,13 @@ key_store key_store::open(const fs::path& folder, std::string* warning_out) {
       case file_state::bad:
         set_aside(backup_path, backup.error);
         notes.push_back("starting with no saved keys");
+        store.lost_saved_values_ = true;
         break;
       case file_state::absent:
-        if (main.state == file_state::bad)
+        if (main.state == file_state::bad) {
           notes.push_back("there is no backup; starting with no saved keys");
+          store.lost_saved_values_ = true;
+        }
         break;
     }
   }
@@ -549,12 +555,7 @@ bool key_store::keep_aside_pending(std::string& error) {
 // The newest good file becomes the backup before the new values replace it, so at every
 // moment keys.dat holds the old or the new values and keys.dat.bak a good older set.
 bool key_store::write_generation(std::string& error) {
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  if (ec) {
-    error = "cannot create the folder " + folder_.string() + ": " + ec.message();
-    return false;
-  }
+  if (!create_folder_durably(folder_, &error)) return false;
   std::string text = serialize(values_);
   if (on_disk_text_ && !write_atomically(folder_, folder_ / backup_name, *on_disk_text_, error)) {
     return false;

@@ -65,6 +65,11 @@ class key_store {
   [[nodiscard]] const std::filesystem::path& folder() const;
   [[nodiscard]] std::filesystem::path file_path() const;
   [[nodiscard]] const std::string& load_warning() const;
+  // True when saved values existed but neither the file nor its backup could be read, so the
+  // store started empty (the damaged files are kept aside, as load_warning() says).
+  [[nodiscard]] bool lost_saved_values() const { return lost_saved_values_; }
+  // Where the files that failed to load at open were kept aside, the main file first.
+  [[nodiscard]] const std::vector<std::filesystem::path>& kept_aside() const { return kept_aside_; }
   // The reason the last flush failed; empty after a successful one.
   [[nodiscard]] const std::string& last_error() const;
 
@@ -81,6 +86,8 @@ class key_store {
   bool persistent_ = false;
   bool dirty_ = false;
   bool autoflush_ = false;
+  bool lost_saved_values_ = false;
+  std::vector<std::filesystem::path> kept_aside_;
   // The text of the newest good file on disk; it becomes the backup at the next write.
   std::optional<std::string> on_disk_text_;
   // Unreadable files that could not be renamed aside at load; nothing is written over them

@@ -14,6 +14,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
+#include "platform/math/saturating.hpp"
 
 namespace trackshot {
 
@@ -95,7 +96,7 @@ void HandSelection::UnlockHand() {
     Randomise = scene_ref().random().range(0, count);
   } while (owned(Randomise));
   // The keys first: whatever the screen lacks, paid cash always buys the hand.
-  keys.set_int(cash_key, cash - Price);
+  keys.set_int(cash_key, engine::saturating_add(cash, -static_cast<long long>(Price)));
   keys.set_int(owned_key(Randomise), 1);
   Equip(Randomise);
   show_price();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,7 +67,7 @@ TEST(InterstitialAdsScript, ARewardedVideoCostsCashOnlyWhenTheNetworkIsReadyAndN
     int cash;
     int left;
   };
-  for (const row r : {row{true, 300, 0}, row{true, 800, 300}, row{false, 300, 300}}) {
+  for (const row r : {row{true, 300, 0}, row{true, 800, 300}, row{false, 300, 300}, row{true, INT_MIN, 0}}) {
     engine::log::quiet_scope quiet;
     engine::log::clear();
     ad_scene a;

@@ -8,12 +8,14 @@
 
 #include "app/game_components.hpp"
 #include "core/GameManager.hpp"
+#include "core/LevelTimer.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace {
@@ -87,6 +89,19 @@ TEST_F(VaultLevel, APlayerWhoDoesNothingNeverOpensTheVault) {
   step(60 * 60);
   EXPECT_FALSE(trackshot::GameManager::ins->CheckLevelCompletion);
   EXPECT_EQ(typed(), "");
+}
+
+TEST_F(VaultLevel, TheAlarmFailsAStalledPlayerOnceWhenTheTimeRunsOut) {
+  auto& timer = *find("#code_lock").get_component<trackshot::LevelTimer>();
+  auto& label = *find("#vault_timer").get_component<engine::text_label>();
+  step(60 * 60);
+  EXPECT_EQ(label.get_text(), "0:30");
+  EXPECT_FALSE(timer.TimeUp);
+  step(60 * 31);
+  EXPECT_TRUE(timer.TimeUp);
+  EXPECT_EQ(label.get_text(), "0:00");
+  step(60 * 3);
+  EXPECT_TRUE(find("#loss_panel").active_self()) << "the level failed when the time ran out";
 }
 
 }  // namespace

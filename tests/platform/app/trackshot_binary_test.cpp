@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/store/folder_lock.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/store/scratch_folder.hpp"
 
@@ -71,6 +72,8 @@ TEST_F(Binary, BadArgumentsExitWithTwoAndSayWhy) {
       {{"--frame-dt", "0"}, "--frame-dt needs seconds above 0"},
       {{"--frames", "-3"}, "--frames needs a whole number"},
       {{"--scene"}, "--scene needs a file"},
+      {std::vector<std::string>(300, "--headless"), "300 arguments are too many: at most 256"},
+      {{"--scene", std::string(5000, 's')}, "argument 2 is 5000 bytes long: at most 4096"},
       {{"--ads", "sometimes"}, "--ads needs always-fill, never-fill or off, got 'sometimes'"},
       {{"--headless", "--scene", "x.scene.json", "--script", "/no/such/script.txt"}, "cannot read the script"},
   };
@@ -118,6 +121,48 @@ TEST_F(Binary, AScriptDrivesAHeadlessRunAndProgressIsSaved) {
   EXPECT_EQ(answers[4]["position"], nlohmann::json({1, 0, 2}));
   EXPECT_EQ(answers[5]["quit"], true);
   EXPECT_EQ(engine::key_store::open(path("data")).get_int("Level"), 3);
+}
+
+struct hostile_line {
+  const char* name;
+  std::string line;
+  bool ok;
+  const char* said;  // in the error, or in the answer when ok
+};
+
+// Each hostile line gets its answer at once, and the run goes on to the next.
+TEST_F(Binary, HostileScriptLinesAnswerWithoutCrashingOrHanging) {
+  const std::string deep = std::string(100'000, '[') + "1" + std::string(100'000, ']');
+  const hostile_line cases[] = {
+      {"a value 100,000 deep", "set #gm GameManager.Number " + deep, false, "values nest at most 64 levels"},
+      {"a huge index in a path", "object /GameManager[99999999999]", false, "an index is 0 to 1000000"},
+      {"a huge component index", "get #gm GameManager[99999999999].Number", false, "an index is 0 to 1000000"},
+      {"a line of two megabytes", "log " + std::string(2 << 20, 'x'), false, "a line holds at most"},
+      {"time scale 0", "timescale 0", true, "timescale"},
+      {"autoplay at time scale 0", "autoplay levels 1", false, "cannot play at time scale 0"},
+      {"the run still answers", "time", true, "frame"},
+  };
+  std::string script;
+  for (const auto& c : cases) script += c.line + "\n";
+  const auto r = run({"--headless", "--data", path("data"), "--script", "-"}, script + "quit\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
+  std::istringstream lines(r.out);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string l;
+    ASSERT_TRUE(std::getline(lines, l)) << "no answer";
+    const auto answer = nlohmann::json::parse(l);
+    EXPECT_EQ(answer["ok"], c.ok) << l.substr(0, 300);
+    EXPECT_NE(l.find(c.said), std::string::npos) << l.substr(0, 300);
+  }
+}
+
+TEST_F(Binary, ASecondGameOnTheSameSaveFolderIsRefusedWithAClearMessage) {
+  const engine::folder_lock first_game(path("data"));
+  ASSERT_EQ(first_game.status(), engine::folder_lock::state::held);
+  const auto r = run({"--headless", "--data", path("data"), "--frames", "1"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("another game is running on the save folder " + path("data")), std::string::npos) << r.err;
 }
 
 TEST_F(Binary, HeadlessWithoutAScriptRunsItsFramesAndTellsWhatHappened) {

@@ -296,4 +296,22 @@ TEST(SceneLoader, TemplatesInstancingEachOtherWithoutEndAreBounded) {
   EXPECT_NE(result.message().find("more than 500 objects"), std::string::npos) << result.message();
 }
 
+TEST(SceneLoader, AFileOverTheSizeLimitIsRefusedAtOnceNamingTheLimit) {
+  const auto reg = test_registry();
+  engine::scene_load_options options;
+  options.max_bytes = 1000;
+  const std::string big = R"({"objects": [{"name": ")" + std::string(2000, 'x') + R"("}]})";
+  const auto result = engine::scene_loader(reg).load_text(big, scene_name, fixtures, options);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.message().find("more than the limit of 1000 (scene_load_options::max_bytes raises it)"),
+            std::string::npos)
+      << result.message();
+  options.max_bytes = 100;  // the scene fits, its template file (176 bytes) does not
+  const auto tpl = engine::scene_loader(reg).load_text(R"({"objects": [{"template": "templates/barrel.json"}]})",
+                                                       scene_name, fixtures, options);
+  ASSERT_FALSE(tpl.ok());
+  EXPECT_NE(tpl.message().find("barrel.json is 176 bytes, more than the limit of 100"), std::string::npos)
+      << tpl.message();
+}
+
 }  // namespace

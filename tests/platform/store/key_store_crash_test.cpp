@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -114,10 +116,10 @@ TEST(KeyStoreCrash, KilledWhileSavingLeavesTheOldOrTheNewValues) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> run_micros(0, 20000);
+  std::uniform_int_distribution<int> run_micros(0, 6000);
 
   std::int32_t previous = 0;
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const child_run run =
         run_and_kill(folder.path(), std::chrono::microseconds(run_micros(random)));
@@ -135,6 +137,15 @@ TEST(KeyStoreCrash, KilledWhileSavingLeavesTheOldOrTheNewValues) {
     int torn = 0;
     for (int i = 0; i < filler_keys; ++i) torn += store.get_int(filler_key(i)) != n;
     EXPECT_EQ(torn, 0) << "keys from different saves were mixed";
+    // The backup is whole, and no newer than the save.
+    std::ifstream backup(folder.path() / engine::key_store::backup_name, std::ios::binary);
+    const std::string backup_text((std::istreambuf_iterator<char>(backup)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!backup_text.empty()) {
+      const auto older = engine::key_store::parse(backup_text, &error);
+      ASSERT_TRUE(older) << "the backup is damaged: " << error;
+      EXPECT_LE(older->at("counter"), n) << "the backup is the save before, or the same one when the kill came between the two renames";
+    }
     previous = n;
   }
 }
