@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/audio/audio_clip.hpp"
 
@@ -18,7 +19,7 @@ struct sound_play {
   float volume = 1;  // 0 .. 1
   float pitch = 1;   // playback rate; above 0
   bool loop = false;
-  std::string source{};  // path of the playing object, for logs and tests
+  std::string_view source{};  // path of the playing object, for logs and tests; valid during play()
 };
 
 class audio_output {

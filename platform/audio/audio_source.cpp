@@ -76,14 +76,14 @@ void audio_source::play() {
   auto& sys = audio_system::of(scene_ref());
   sys.stop(main_);
   main_ = 0;
-  if (clip_ptr c = resolved_clip()) main_ = sys.start(c, volume, pitch, loop, object().path());
+  if (clip_ptr c = resolved_clip()) main_ = sys.start(c, volume, pitch, loop, source_path());
 }
 
 void audio_source::play_one_shot(const clip_ptr& c, float volume_scale) {
   if (!c || !ready_to_play("play_one_shot")) return;
   prune_one_shots();
   auto& sys = audio_system::of(scene_ref());
-  if (voice_id id = sys.start(c, volume * volume_scale, pitch, false, object().path()))
+  if (voice_id id = sys.start(c, volume * volume_scale, pitch, false, source_path()))
     one_shots_.push_back(id);
 }
 
@@ -99,6 +99,15 @@ void audio_source::stop() {
   main_ = 0;
   for (voice_id id : one_shots_) sys.stop(id);
   one_shots_.clear();
+}
+
+const std::string& audio_source::source_path() {
+  const std::uint64_t version = scene_ref().path_version();
+  if (path_version_ != version) {
+    path_ = object().path();
+    path_version_ = version;
+  }
+  return path_;
 }
 
 bool audio_source::is_playing() const {

@@ -5,6 +5,7 @@
 // clip_library::shared()). Timing is game time (see
 // audio_system.hpp). Disabling, deactivating or destroying the source stops all it plays.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,12 +67,16 @@ class audio_source : public behaviour<audio_source>, public audio_source_setting
   [[nodiscard]] clip_ptr find_clip(const std::string& name);
   [[nodiscard]] bool ready_to_play(std::string_view what) const;
   void prune_one_shots() const;
+  // The object's path, built again only when a path in the scene may have changed.
+  [[nodiscard]] const std::string& source_path();
 
   voice_id main_ = 0;
   mutable std::vector<voice_id> one_shots_;
   clip_ptr resolved_;
   std::string resolved_name_;
   std::string reported_missing_;
+  std::string path_;
+  std::uint64_t path_version_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

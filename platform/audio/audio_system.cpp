@@ -35,7 +35,7 @@ audio_system::~audio_system() {
 double audio_system::now() const { return scene_.clock().time(); }
 
 voice_id audio_system::start(const clip_ptr& clip, float volume, float pitch, bool loop,
-                             std::string source) {
+                             std::string_view source) {
   if (!clip || clip->sample_count() == 0) return 0;
   if (listeners_ == 0 && !told_no_listener_) {
     told_no_listener_ = true;
@@ -47,7 +47,7 @@ voice_id audio_system::start(const clip_ptr& clip, float volume, float pitch, bo
   const double duration = pitch < slowest_pitch ? std::numeric_limits<double>::infinity()
                                                 : clip->length() / static_cast<double>(pitch);
   sound_play p{clip, std::clamp(volume, 0.0f, 1.0f), std::max(pitch, slowest_pitch), loop,
-               std::move(source)};
+               source};
   const voice_id id = output_->play(p);
   voices_.push_back({id, t, t + duration, loop});
   return id;

@@ -32,7 +32,8 @@ class audio_system final : public scene_system {
   [[nodiscard]] audio_output& output() { return *output_; }
 
   // Starts a voice now; 0 when the clip is null or empty.
-  voice_id start(const clip_ptr& clip, float volume, float pitch, bool loop, std::string source);
+  voice_id start(const clip_ptr& clip, float volume, float pitch, bool loop,
+                 std::string_view source);
   void stop(voice_id id);
   [[nodiscard]] bool playing(voice_id id) const;
   // Game seconds since the voice started; 0 for a voice that is not playing.

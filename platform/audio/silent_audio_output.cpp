@@ -1,16 +1,39 @@
 #include "platform/audio/silent_audio_output.hpp"
 
+#include <algorithm>
+
 namespace engine {
 
 voice_id silent_audio_output::play(const sound_play& p) {
   const voice_id id = next_++;
-  std::string clip = p.clip ? p.clip->name() : std::string();
-  ++counts_[clip];
+  const std::string_view clip = p.clip ? std::string_view(p.clip->name()) : std::string_view();
+  if (auto it = counts_.find(clip); it != counts_.end())
+    ++it->second;
+  else
+    counts_.emplace(clip, 1);
   ++total_;
-  playing_.insert(id);
-  if (recent_.size() == recent_limit) recent_.pop_front();
-  recent_.push_back({id, std::move(clip), p.volume, p.pitch, p.loop, p.source, voice_state::playing});
+  playing_.push_back(id);
+  record& r = recent_.push();
+  r.id = id;
+  r.clip.assign(clip);
+  r.volume = p.volume;
+  r.pitch = p.pitch;
+  r.loop = p.loop;
+  r.source.assign(p.source);
+  r.state = voice_state::playing;
   return id;
+}
+
+silent_audio_output::record& silent_audio_output::recent_plays::push() {
+  if (size_ < recent_limit) {  // not yet full, so the oldest is at 0
+    if (size_ == ring_.size()) {
+      ring_.reserve(recent_limit);
+      ring_.emplace_back();
+    }
+    return ring_[size_++];
+  }
+  first_ = (first_ + 1) % recent_limit;
+  return (*this)[size_ - 1];
 }
 
 silent_audio_output::record* silent_audio_output::recent(voice_id v) {
@@ -19,7 +42,9 @@ silent_audio_output::record* silent_audio_output::recent(voice_id v) {
 }
 
 void silent_audio_output::end(voice_id v, voice_state state) {
-  if (playing_.erase(v) == 0) return;
+  const auto it = std::lower_bound(playing_.begin(), playing_.end(), v);
+  if (it == playing_.end() || *it != v) return;
+  playing_.erase(it);
   if (record* r = recent(v)) r->state = state;
 }
 
@@ -28,7 +53,7 @@ void silent_audio_output::stop(voice_id v) { end(v, voice_state::stopped); }
 void silent_audio_output::release(voice_id v) { end(v, voice_state::finished); }
 
 int silent_audio_output::play_count(std::string_view clip_name) const {
-  const auto it = counts_.find(std::string(clip_name));
+  const auto it = counts_.find(clip_name);
   return it == counts_.end() ? 0 : it->second;
 }
 

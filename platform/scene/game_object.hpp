@@ -22,7 +22,7 @@ class game_object : public handle_target {
   game_object& operator=(const game_object&) = delete;
 
   [[nodiscard]] const std::string& name() const { return name_; }
-  void set_name(std::string n) { name_ = std::move(n); }
+  void set_name(std::string n);
   [[nodiscard]] const std::string& tag() const { return tag_; }
   void set_tag(std::string t) { tag_ = std::move(t); }
   [[nodiscard]] bool compare_tag(std::string_view t) const { return tag_ == t; }

@@ -133,6 +133,8 @@ class scene {
   // Counts changes to what a walk of the hierarchy meets: objects and components added or
   // removed (or marked for removal), reparented or reordered. Systems that cache a walk compare it.
   [[nodiscard]] std::uint64_t structure_version() const { return structure_version_; }
+  // Counts what can change an object's path(): structure changes and renames.
+  [[nodiscard]] std::uint64_t path_version() const { return structure_version_ + renames_; }
 
   // Internal: called by game_object, component and transform.
   void on_component_added(game_object& obj, component& c);
@@ -140,6 +142,7 @@ class scene {
   void on_component_enabled_changed(component& c);
   void reparent(game_object& obj, game_object* new_parent);
   void move_sibling(transform& t, int index);
+  void on_renamed() { ++renames_; }
 
  private:
   struct pending_destroy {
@@ -200,6 +203,7 @@ class scene {
   std::unique_ptr<layer_names> own_layers_;
   bool snapshot_dirty_ = true;
   std::uint64_t structure_version_ = 0;
+  std::uint64_t renames_ = 0;
   bool first_frames_pending_ = false;
   bool started_ = false;
   bool reload_requested_ = false;

@@ -235,3 +235,21 @@ TEST(AudioSourceClips, EachSceneFindsClipsInTheLibraryItsServicesName) {
     EXPECT_EQ(src.is_playing(), c.plays);
   }
 }
+
+TEST_F(AudioSource, EachPlayNamesTheSourceByItsPathAtThatMoment) {
+  engine::game_object& room = s.create_object("Room");
+  src.play();
+  speaker.set_name("Radio");
+  src.play();
+  speaker.get_transform().set_parent(&room.get_transform());
+  src.play();
+  room.set_name("Hall");
+  src.play();
+  s.create_object("Radio", &room);
+  src.play();
+
+  std::vector<std::string> sources;
+  for (const auto& p : out.plays()) sources.push_back(p.source);
+  EXPECT_EQ(sources, (std::vector<std::string>{"/Speaker", "/Radio", "/Room/Radio", "/Hall/Radio",
+                                               "/Hall/Radio[0]"}));
+}

@@ -28,6 +28,7 @@ TEST(SilentOutput, KeepsTheLatestPlaysAndExactCountsPastItsLimit) {
   EXPECT_EQ(out.plays().back().id, last);
   EXPECT_EQ(out.plays().back().state, state::playing);
   EXPECT_EQ(out.plays().front().state, state::finished);
+  EXPECT_EQ(out.plays().front().source, "/Gun") << "a reused record takes the new source whole";
   EXPECT_EQ(out.play_count(""), static_cast<int>(plays + 1)) << "counted however many dropped out";
   EXPECT_EQ(out.total_plays(), plays + 1);
   EXPECT_EQ(out.playing_count(), 2);
@@ -44,6 +45,12 @@ TEST(SilentOutput, KeepsTheLatestPlaysAndExactCountsPastItsLimit) {
   out.clear();
   EXPECT_TRUE(out.plays().empty());
   EXPECT_EQ(out.play_count(""), 0);
+
+  const engine::voice_id after_clear = out.play(shot);
+  ASSERT_EQ(out.plays().size(), 1u);
+  EXPECT_EQ(out.plays().front().id, after_clear);
+  out.stop(after_clear);
+  EXPECT_EQ(out.plays().front().state, state::stopped) << "found again by its offset";
 }
 
 }  // namespace
