@@ -1,8 +1,8 @@
 #include "core/register.hpp"
 
 #include "core/GameManager.hpp"
-#include "core/MusicPlayer.hpp"
 #include "core/LevelTimer.hpp"
+#include "core/MusicPlayer.hpp"
 #include "core/MyPlayerPos.hpp"
 #include "core/Sound.hpp"
 #include "core/SoundManager.hpp"

@@ -40,11 +40,11 @@ struct autoplay_options {
   // Walking levels: shoot the farthest visible enemy first, as a player who ignores the near
   // ones might (level QA plays this to find stops that such a player can lock).
   bool farthest_first = false;
-  // Called after every frame the bot plays (a window draws it and keeps real speed).
-  std::function<void(engine::scene&)> after_frame;
   // Frames after which a level counts as lost and timed out whatever the game clock says, so
   // that a run always ends (ten times the time limit's frames at 60 a second).
   long long level_frame_limit = 180'000;
+  // Called after every frame the bot plays (a window draws it and keeps real speed).
+  std::function<void(engine::scene&)> after_frame;
 };
 
 struct autoplay_result {

@@ -74,7 +74,6 @@ class rect_layout : public behaviour<rect_layout> {
   vec2 size_delta_{100, 100};
   // What layout last wrote into the transform, to notice moves made by others.
   vec3 written_local_{0, 0, 0};
-  vec2 written_reference_{0, 0};
   bool written_ = false;
 };
 

@@ -55,7 +55,9 @@ TEST_F(StoredValues, OutOfRangeSavesPlayARealLevelAndNothingWrapsAfterAWin) {
       EXPECT_GE(played, 0) << "one real level is active";
       EXPECT_LT(played, c.level_count);
     }
-    if (*c.said) EXPECT_TRUE(engine::log::contains(c.said));
+    if (*c.said) {
+      EXPECT_TRUE(engine::log::contains(c.said));
+    }
     EXPECT_EQ(level_label->get_text().rfind("Level-", 0), 0u);
     EXPECT_NE(level_label->get_text(), "Level-" + std::to_string(INT_MIN));
     for (const std::string& cell : strip()) EXPECT_NE(cell.front(), '-') << "a strip cell wrapped";
@@ -67,7 +69,9 @@ TEST_F(StoredValues, OutOfRangeSavesPlayARealLevelAndNothingWrapsAfterAWin) {
     EXPECT_EQ(key("Level"), c.level_after);
     EXPECT_GE(key("ResetLevelProgression"), 0);
     EXPECT_GE(key("Cash"), cash_before) << "a win never lowers the cash";
-    if (cash_before == INT_MAX) EXPECT_EQ(key("Cash"), INT_MAX);
+    if (cash_before == INT_MAX) {
+      EXPECT_EQ(key("Cash"), INT_MAX);
+    }
     EXPECT_GE(active_level(), 0) << "the next load plays a real level too";
   }
 }
