@@ -3,7 +3,8 @@
 # headless demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" = 0 ] && ! pkg-config --exists bullet sdl2 epoxy 2>/dev/null; then
+# shellcheck disable=SC2046
+if [ "$(id -u)" = 0 ] && ! dpkg-query -W $(cat tools/debian-packages.txt) >/dev/null 2>&1; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends $(cat tools/debian-packages.txt)
