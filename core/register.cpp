@@ -6,6 +6,7 @@
 #include "core/MyPlayerPos.hpp"
 #include "core/Sound.hpp"
 #include "core/SoundManager.hpp"
+#include "core/SoundSettings.hpp"
 
 namespace trackshot {
 
@@ -16,6 +17,7 @@ void register_core_components(engine::component_registry& registry) {
   registry.add<SoundManager>();
   registry.add<Sound>();
   registry.add<MusicPlayer>();
+  registry.add<SoundSettings>();
 }
 
 }  // namespace trackshot
