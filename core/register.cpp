@@ -1,5 +1,6 @@
 #include "core/register.hpp"
 
+#include "core/ConfettiFall.hpp"
 #include "core/GameManager.hpp"
 #include "core/LevelTimer.hpp"
 #include "core/MusicPlayer.hpp"
@@ -18,6 +19,7 @@ void register_core_components(engine::component_registry& registry) {
   registry.add<Sound>();
   registry.add<MusicPlayer>();
   registry.add<SoundSettings>();
+  registry.add<ConfettiFall>();
 }
 
 }  // namespace trackshot
