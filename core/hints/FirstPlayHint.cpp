@@ -71,12 +71,24 @@ bool FirstPlayHint::touched() const {
   });
 }
 
+void FirstPlayHint::put_away() {
+  showing_.clear();
+  if (Panel) Panel->set_active(false);
+  stage_ = stage::done;
+}
+
 void FirstPlayHint::on_frame() {
   switch (stage_) {
     case stage::waiting:
       if (GameManager::ins && GameManager::ins->IsGameStarted) show();
       return;
     case stage::showing:
+      // A level won before any touch puts the hint away untold: it shows again next time.
+      if (!GameManager::ins || !GameManager::ins->IsGameStarted ||
+          GameManager::ins->CheckLevelCompletion) {
+        put_away();
+        return;
+      }
       // The press that started the game is not the one that dismisses the hint.
       if (!armed_) {
         armed_ = true;
@@ -84,9 +96,7 @@ void FirstPlayHint::on_frame() {
       }
       if (!touched()) return;
       scene_ref().keys().set_int(std::string(key_prefix) + showing_, 1);
-      showing_.clear();
-      if (Panel) Panel->set_active(false);
-      stage_ = stage::done;
+      put_away();
       return;
     case stage::done:
       return;

@@ -3,7 +3,7 @@
 // starts, a box at the top of the screen names them, and the player's next touch dismisses it.
 // That touch still reaches the level (the box catches no pointer), so the hint never holds up
 // play. A kind told once is remembered in the key store ("HintShown" + kind, 1 once told) and
-// not told again.
+// not told again; a level won before any touch puts the hint away untold.
 //
 // Which kind each level is: `LevelKinds`, by the level's index in the game manager's `Levels`
 // (an empty kind has no hint); what each kind's hint says: `Texts`, parallel to `Kinds`.
@@ -45,6 +45,7 @@ class FirstPlayHint : public engine::behaviour<FirstPlayHint> {
   // The kind of the level being played and its hint text; false when it has none to tell.
   [[nodiscard]] bool pick(std::string& kind, std::string& text) const;
   void show();
+  void put_away();
   [[nodiscard]] bool touched() const;
 
   stage stage_ = stage::waiting;

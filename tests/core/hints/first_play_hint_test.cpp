@@ -52,7 +52,7 @@ TEST_F(FirstPlayHints, TheKindsHintShowsAtStartAndTheNextTouchDismissesItAndReac
   play(warehouse);
   ASSERT_TRUE(box_shows());
   EXPECT_EQ(hint().showing(), "Walking");
-  EXPECT_NE(text().find("Drag to look around"), std::string::npos) << text();
+  EXPECT_NE(text().find("drag to look around"), std::string::npos) << text();
   step(600);  // the walk to the first stop, where the look pad shows
   EXPECT_TRUE(box_shows()) << "it waits for the player";
 
@@ -78,6 +78,15 @@ TEST_F(FirstPlayHints, AKindToldOnceStaysQuietAndAnotherKindGetsItsOwn) {
   ASSERT_TRUE(box_shows());
   EXPECT_EQ(hint().showing(), "Sniper");
   EXPECT_NE(text().find("SCOPE"), std::string::npos) << text();
+}
+
+TEST_F(FirstPlayHints, AWinBeforeAnyTouchPutsItAwayUntold) {
+  play(warehouse);
+  ASSERT_TRUE(box_shows());
+  runner->current().dispatch([] { trackshot::GameManager::ins->LevelComplete(); });
+  step(2);
+  EXPECT_FALSE(box_shows()) << "the confetti and the win panel are not covered";
+  EXPECT_FALSE(game.keys().has("HintShownWalking")) << "not told, so told next time";
 }
 
 TEST_F(FirstPlayHints, EveryLevelHasAKindWithAText) {
