@@ -1,15 +1,10 @@
 #include "platform/render/shader_cache.hpp"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/diag/log.hpp"
 #include "platform/render/gl_api.hpp"
+#include "platform/store/cache_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -17,57 +12,23 @@ namespace engine {
 
 namespace {
 
-constexpr char magic[8] = {'t', 's', 'p', 'r', 'o', 'g', '1', '\n'};
-
-std::uint64_t fnv1a(std::string_view s, std::uint64_t h = 1469598103934665603ull) {
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-std::string hex(std::uint64_t v) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string s(16, '0');
-  for (int i = 15; i >= 0; --i, v >>= 4) s[static_cast<std::size_t>(i)] = digits[v & 15];
-  return s;
-}
-
 void put_u32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-std::uint32_t get_u32(const std::string& in, std::size_t at) {
+std::uint32_t get_u32(std::string_view in) {
   std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i)
-    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]))
-         << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i)
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
   return v;
-}
-
-std::string_view bytes_view(const std::vector<std::uint8_t>& b) {
-  return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
 }  // namespace
 
 shader_cache::shader_cache(fs::path folder) : folder_(std::move(folder)) {}
 
-std::optional<fs::path> shader_cache::default_folder() {
-  if (const char* own = std::getenv("TRACKSHOT_SHADER_CACHE"); own && *own) {
-    if (std::string_view(own) == "off") return std::nullopt;
-    return fs::path(own);
-  }
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-    return fs::path(xdg) / "trackshot" / "shaders";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return fs::path(home) / ".cache" / "trackshot" / "shaders";
-  return std::nullopt;
-}
-
 shader_cache& shader_cache::shared() {
-  static shader_cache cache(default_folder().value_or(fs::path()));
+  static shader_cache cache(cache_folder("shaders").value_or(fs::path()));
   return cache;
 }
 
@@ -81,67 +42,41 @@ std::string shader_cache::key(std::string_view driver, std::string_view vertex,
   return k;
 }
 
-fs::path shader_cache::file_of(const std::string& key) const {
-  return folder_ / (hex(fnv1a(key)) + ".bin");
-}
-
-// magic, key hash (8 hex), key length, format, byte count, bytes, checksum of all before it.
+// The body: the driver's binary format (4 bytes, little-endian), then the binary.
 std::optional<program_binary> shader_cache::load(const std::string& key) const {
   if (folder_.empty()) return std::nullopt;
-  const fs::path file = file_of(key);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto bad = [&](const char* why) -> std::optional<program_binary> {
-    log::info("shader cache: ignoring '" + file.string() + "': " + why);
+  const fs::path file = cache_entry_path(folder_, key);
+  std::string why;
+  const std::optional<std::string> body = read_cache_entry(file, key, &why);
+  if (!body) {
+    if (!why.empty()) log::info("shader cache: ignoring '" + file.string() + "': " + why);
     return std::nullopt;
-  };
-  constexpr std::size_t head = sizeof magic + 16 + 4 + 4 + 4;
-  if (data.size() < head + 16 || std::memcmp(data.data(), magic, sizeof magic) != 0)
-    return bad("not a shader cache file, or cut short");
-  if (data.compare(sizeof magic, 16, hex(fnv1a(key))) != 0 ||
-      get_u32(data, sizeof magic + 16) != static_cast<std::uint32_t>(key.size()))
-    return bad("made for other shaders or another driver");
-  const std::uint32_t count = get_u32(data, sizeof magic + 24);
-  if (data.size() != head + count + 16) return bad("its size does not match its header");
-  if (data.compare(head + count, 16, hex(fnv1a(std::string_view(data).substr(0, head + count)))) != 0)
-    return bad("its checksum does not match");
+  }
+  if (body->size() < 5) {
+    log::info("shader cache: ignoring '" + file.string() + "': it holds no program");
+    return std::nullopt;
+  }
   program_binary b;
-  b.format = get_u32(data, sizeof magic + 20);
-  b.bytes.assign(data.begin() + static_cast<std::ptrdiff_t>(head),
-                 data.begin() + static_cast<std::ptrdiff_t>(head + count));
+  b.format = get_u32(*body);
+  b.bytes.assign(body->begin() + 4, body->end());
   return b;
 }
 
 void shader_cache::store(const std::string& key, const program_binary& binary) const {
   if (folder_.empty()) return;
-  std::string data(magic, sizeof magic);
-  data += hex(fnv1a(key));
-  put_u32(data, static_cast<std::uint32_t>(key.size()));
-  put_u32(data, binary.format);
-  put_u32(data, static_cast<std::uint32_t>(binary.bytes.size()));
-  data.append(bytes_view(binary.bytes));
-  data += hex(fnv1a(data));
-  const fs::path file = file_of(key);
-  const fs::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!out.flush()) ec = std::make_error_code(std::errc::io_error);
-  }
-  if (!ec) fs::rename(temp, file, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    log::info("shader cache: cannot write '" + file.string() + "'; shaders will be linked again next time");
-  }
+  std::string body;
+  body.reserve(4 + binary.bytes.size());
+  put_u32(body, binary.format);
+  body.append(reinterpret_cast<const char*>(binary.bytes.data()), binary.bytes.size());
+  std::string why;
+  if (!write_cache_entry(cache_entry_path(folder_, key), key, body, &why))
+    log::info("shader cache: " + why + "; shaders will be linked again next time");
 }
 
 void shader_cache::forget(const std::string& key) const {
   if (folder_.empty()) return;
   std::error_code ec;
-  fs::remove(file_of(key), ec);
+  fs::remove(cache_entry_path(folder_, key), ec);
 }
 
 namespace {

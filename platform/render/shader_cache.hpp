@@ -3,10 +3,8 @@
 // linking when the driver hands out program binaries. An entry is keyed by the driver (vendor,
 // renderer, version) and the shader sources: a new driver or an edited shader misses and is
 // linked afresh. A file that is damaged, cut short or made for another key is ignored with a
-// log line and replaced; a binary the driver refuses is linked afresh the same way.
-//
-// The folder is $XDG_CACHE_HOME/trackshot/shaders, else ~/.cache/trackshot/shaders;
-// TRACKSHOT_SHADER_CACHE names another, and TRACKSHOT_SHADER_CACHE=off turns the cache off.
+// log line and replaced; a binary the driver refuses is linked afresh the same way. The files
+// are cache entries (platform/store/cache_file.hpp) in the cache's "shaders" folder.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,9 +25,7 @@ class shader_cache {
   // No folder: a cache that keeps nothing.
   explicit shader_cache(std::filesystem::path folder);
 
-  // The folder from the environment, or none when the cache is turned off.
-  [[nodiscard]] static std::optional<std::filesystem::path> default_folder();
-  // The process's cache, in default_folder().
+  // The process's cache, in the cache's "shaders" folder (none when the cache is off).
   [[nodiscard]] static shader_cache& shared();
 
   [[nodiscard]] static std::string key(std::string_view driver, std::string_view vertex,
@@ -46,7 +42,6 @@ class shader_cache {
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
  private:
-  [[nodiscard]] std::filesystem::path file_of(const std::string& key) const;
   std::filesystem::path folder_;
 };
 

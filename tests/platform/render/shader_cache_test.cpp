@@ -54,8 +54,8 @@ TEST(ShaderCache, ADamagedFileIsIgnoredWithALogLineAndReplacedByTheNextStore) {
   const std::vector<damage> cases = {
       {"cut short", [](std::string& d) { d.resize(d.size() / 2); }, "does not match its header"},
       {"a flipped byte", [](std::string& d) { d[d.size() / 2] ^= 0x20; }, "checksum"},
-      {"not ours", [](std::string& d) { d = "hello"; }, "not a shader cache file"},
-      {"another key's file", [](std::string& d) { d[10] = d[10] == 'a' ? 'b' : 'a'; }, "other shaders"},
+      {"not ours", [](std::string& d) { d = "hello"; }, "not a cache entry"},
+      {"another key's file", [](std::string& d) { d[20] = d[20] == 'a' ? 'b' : 'a'; }, "made for something else"},
   };
   const std::string key = engine::shader_cache::key("driver", "vs", "fs");
   for (const damage& c : cases) {
