@@ -9,6 +9,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/key_store.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text_label.hpp"
 
 namespace trackshot {
@@ -19,6 +20,7 @@ void FirstPlayHint::fields(engine::field_visitor& v) {
   engine::field(v, "LevelKinds", LevelKinds);
   engine::field(v, "Kinds", Kinds);
   engine::field(v, "Texts", Texts);
+  engine::field(v, "Heights", Heights);
 }
 
 void FirstPlayHint::on_first_frame() {
@@ -30,7 +32,7 @@ void FirstPlayHint::on_first_frame() {
   if (Panel) Panel->set_active(false);
 }
 
-bool FirstPlayHint::pick(std::string& kind, std::string& text) const {
+bool FirstPlayHint::pick(std::string& kind, std::string& text, float& height) const {
   const GameManager* gm = GameManager::ins.get();
   if (!gm) return false;
   const int level = gm->PlayedLevel;
@@ -46,18 +48,27 @@ bool FirstPlayHint::pick(std::string& kind, std::string& text) const {
     return false;
   }
   text = Texts[i];
+  if (i < Heights.size()) height = Heights[i];
   return scene_ref().keys().get_int(std::string(key_prefix) + kind) == 0;
 }
 
 void FirstPlayHint::show() {
   std::string kind, text;
-  if (!pick(kind, text)) {
+  float height = -1;
+  if (!pick(kind, text, height)) {
     stage_ = stage::done;
     return;
   }
   showing_ = std::move(kind);
   if (Text) Text->set_text(std::move(text));
-  if (Panel) Panel->set_active(true);
+  if (Panel) {
+    auto box = Panel->get_component<engine::rect_layout>();
+    if (box && height >= 0) {
+      const float y = std::clamp(height, 0.0f, 1.0f);
+      box->set_anchors({box->anchor_min().x, y}, {box->anchor_max().x, y});
+    }
+    Panel->set_active(true);
+  }
   stage_ = stage::showing;
   armed_ = false;
 }

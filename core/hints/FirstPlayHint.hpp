@@ -6,7 +6,9 @@
 // not told again; a level won before any touch puts the hint away untold.
 //
 // Which kind each level is: `LevelKinds`, by the level's index in the game manager's `Levels`
-// (an empty kind has no hint); what each kind's hint says: `Texts`, parallel to `Kinds`.
+// (an empty kind has no hint); what each kind's hint says: `Texts`, parallel to `Kinds`; where
+// its box stands: `Heights` (0 the bottom of the screen, 1 the top; a kind without one keeps
+// the box where the template puts it), so it clears what that kind of level shows there.
 
 #include <string>
 #include <string_view>
@@ -32,6 +34,7 @@ class FirstPlayHint : public engine::behaviour<FirstPlayHint> {
   std::vector<std::string> LevelKinds;
   std::vector<std::string> Kinds;
   std::vector<std::string> Texts;
+  std::vector<float> Heights;
 
   void fields(engine::field_visitor& v) override;
   void on_first_frame() override;
@@ -43,7 +46,7 @@ class FirstPlayHint : public engine::behaviour<FirstPlayHint> {
  private:
   enum class stage { waiting, showing, done };
   // The kind of the level being played and its hint text; false when it has none to tell.
-  [[nodiscard]] bool pick(std::string& kind, std::string& text) const;
+  [[nodiscard]] bool pick(std::string& kind, std::string& text, float& height) const;
   void show();
   void put_away();
   [[nodiscard]] bool touched() const;

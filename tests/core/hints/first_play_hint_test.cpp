@@ -95,6 +95,7 @@ TEST_F(FirstPlayHints, EveryLevelHasAKindWithAText) {
   const auto levels = trackshot::GameManager::ins->Levels.size();
   ASSERT_EQ(h.LevelKinds.size(), levels) << "a kind for each level of the game manager";
   ASSERT_EQ(h.Kinds.size(), h.Texts.size());
+  EXPECT_EQ(h.Heights.size(), h.Kinds.size());
   for (const std::string& kind : h.LevelKinds) {
     SCOPED_TRACE(kind);
     EXPECT_NE(std::find(h.Kinds.begin(), h.Kinds.end(), kind), h.Kinds.end());
