@@ -6,8 +6,13 @@
 
 namespace engine {
 
-background_audio_output::background_audio_output(opener open)
-    : opening_([this, open = std::move(open)] { open_device(open); }) {}
+background_audio_output::background_audio_output(opener open) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  open_device(open);  // a page without threads: the browser's audio opens at once
+#else
+  opening_ = std::thread([this, open = std::move(open)] { open_device(open); });
+#endif
+}
 
 background_audio_output::~background_audio_output() {
   if (opening_.joinable()) opening_.join();
