@@ -45,6 +45,10 @@ bool fail(std::string* why, std::string text) {
 }  // namespace
 
 std::optional<fs::path> cache_folder(std::string_view kind) {
+#ifdef __EMSCRIPTEN__
+  (void)kind;
+  return std::nullopt;  // a page's files live in memory and go with it: nothing to keep
+#else
   if (const char* own = std::getenv("TRACKSHOT_CACHE"); own && *own) {
     if (std::string_view(own) == "off") return std::nullopt;
     return fs::path(own) / kind;
@@ -54,6 +58,7 @@ std::optional<fs::path> cache_folder(std::string_view kind) {
   if (const char* home = std::getenv("HOME"); home && *home)
     return fs::path(home) / ".cache" / "trackshot" / kind;
   return std::nullopt;
+#endif
 }
 
 fs::path cache_entry_path(const fs::path& folder, std::string_view key) {

@@ -6,7 +6,7 @@
 // costs only the work again; a cache is never a place for anything that must be kept.
 //
 // The cache lives in $XDG_CACHE_HOME/trackshot, else ~/.cache/trackshot. TRACKSHOT_CACHE names
-// another folder, or turns every cache off with "off".
+// another folder, or turns every cache off with "off". The web build keeps no cache.
 
 #include <filesystem>
 #include <optional>
