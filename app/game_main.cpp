@@ -358,7 +358,13 @@ int game_main(int argc, char** argv) {
   }
 #endif
   save_notice notice(keys);
-  loop.after_frame = [&notice](engine::scene& s) { notice.after_frame(s); };
+  // The recorder holds the runner's frame hooks; the loop's own would push it aside.
+  const auto after = [&notice](engine::scene& s) { notice.after_frame(s); };
+  if (recorder) {
+    recorder->also_after_frame(after);
+  } else {
+    loop.after_frame = after;
+  }
   const engine::app_loop_report report = engine::run_app_loop(runner, driver, loop);
 
   if (!options->screenshot.empty()) {
