@@ -146,4 +146,23 @@ TEST_F(FieldRows, ABadValueIsRefusedNamingTheField) {
   EXPECT_EQ(row("Count")->value, 42);
 }
 
+TEST_F(FieldRows, AnEditOfWhatIsNotThereNamesIt) {
+  struct bad {
+    const char* line;
+    const char* error;
+  };
+  for (const bad& b : {
+           bad{"set /Level/Nowhere Probe.Count 1", "no object at '/Level/Nowhere'"},
+           bad{"set #partner Probe.Count 1", "has no Probe component"},
+           bad{"set #probe Probe[1].enabled false", "has no Probe[1] component"},
+           bad{"set #probe Probe.Counts 1", "unknown field 'Counts'"},
+           bad{"set #probe Nothing.Count 1", "'Nothing' is not a registered component type"},
+           bad{"set #probe Probe.enabled 1", "enabled must be true or false"},
+       }) {
+    const json a = run(b.line);
+    EXPECT_EQ(a["ok"], false) << b.line;
+    EXPECT_NE(a.value("error", "").find(b.error), std::string::npos) << b.line << " -> " << a.dump();
+  }
+}
+
 }  // namespace
