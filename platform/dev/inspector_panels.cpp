@@ -22,7 +22,12 @@ using nlohmann::json;
 const ImVec4 dimmed{0.55f, 0.55f, 0.55f, 1};
 const ImVec4 warning_colour{1, 0.45f, 0.35f, 1};
 
+constexpr float label_width = 190;
+
 json xyz(vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+// -0 shows as 0: Euler angles read back from a rotation come out as either.
+float shown(float v) { return v == 0 ? 0.0f : v; }
 
 void play_panel(inspector::state& st, scene& s) {
   ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
@@ -92,7 +97,7 @@ void field_editor(inspector::state& st, component& c, const field_row& row, cons
   const std::string id = "##" + row.name;
   const auto send = [&](const json& v) { st.edit(set_field_line(c, row.name, v)); };
   ImGui::TextUnformatted(row.label.c_str());
-  ImGui::SameLine(150);
+  ImGui::SameLine(label_width);
   ImGui::SetNextItemWidth(-1);
   switch (row.kind) {
     case field_kind::boolean: {
@@ -212,9 +217,9 @@ void transform_section(inspector::state& st, game_object& o) {
                {"rotation", "local_rotation", t.local_euler_angles()},
                {"scale", "local_scale", t.local_scale()}};
   for (const auto& p : parts) {
-    float v[3] = {p.value.x, p.value.y, p.value.z};
+    float v[3] = {shown(p.value.x), shown(p.value.y), shown(p.value.z)};
     ImGui::TextUnformatted(p.label);
-    ImGui::SameLine(150);
+    ImGui::SameLine(label_width);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputFloat3((std::string("##") + p.part).c_str(), v, "%g"))
       st.edit(transform_line(o, p.part, xyz({v[0], v[1], v[2]})));
