@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/render/texture.hpp"
 #include "platform/store/scratch_folder.hpp"
 #include "live_window.hpp"
 
@@ -94,6 +95,31 @@ TEST(InspectorWindow, PicksAnEnemyByClickAndKillsItThroughItsHealthField) {
   game.run("frames 5");
   EXPECT_EQ(game.run("get " + enemy + " ShootingAI.IsDie")["value"], true) << "the enemy dies of the edit";
   for (const json& path : game.run("tag Enemy")["objects"]) EXPECT_NE(path, enemy) << "a dead enemy is untagged";
+
+  // The panels are drawn over the game: the window as shown differs from the game's own frame
+  // where the properties panel lies, and nowhere in the open view between the panels.
+  const auto shown = dir.path() / "shown.png", game_only = dir.path() / "game.png";
+  ASSERT_TRUE(game.run("inspector screenshot " + shown.string())["ok"]);
+  ASSERT_TRUE(game.run("screenshot " + game_only.string())["ok"]);
+  game.run("frames 1");
+  std::string error;
+  const auto with_panels = engine::texture::load(shown.string(), &error);
+  ASSERT_NE(with_panels, nullptr) << error;
+  const auto without = engine::texture::load(game_only.string(), &error);
+  ASSERT_NE(without, nullptr) << error;
+  const auto share_differing = [&](int y0, int y1) {
+    int differing = 0, all = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = 0; x < with_panels->width(); x += 2, ++all) {
+        const auto a = with_panels->get_pixel32(x, y), b = without->get_pixel32(x, y);
+        differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+      }
+    return double(differing) / all;
+  };
+  const json properties = state["boxes"]["active"];
+  const int panel_y = int(properties[1].get<float>()) - 60;
+  EXPECT_GT(share_differing(panel_y, panel_y + 100), 0.5) << "the properties panel shows";
+  EXPECT_LT(share_differing(600, 700), 0.05) << "the 3D view between the panels is the game's";
 
   // F1 closes it: the next click in the view is the game's again.
   press(game, "f1");
