@@ -5,7 +5,7 @@
 
 #include "core/GameManager.hpp"
 #include "core/cues/edge_cue.hpp"
-#include "core/rules/enemy_health.hpp"
+#include "core/track/FinishLine.hpp"
 #include "platform/diag/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/texture_library.hpp"
@@ -67,7 +67,8 @@ engine::game_object* EdgeArrow::Target(const GameManager& gm, const engine::came
   engine::game_object* nearest = nullptr;
   float nearest_distance = std::numeric_limits<float>::max();
   for (const engine::Ref<engine::game_object>& e : gm.AllEnemiesTransform) {
-    if (!e || !e->active_in_hierarchy() || !e->compare_tag("Enemy") || !shot_health(*e)) continue;
+    // A finish line is reached, not shot; walls and gates that count as enemies are shot.
+    if (!e || !e->active_in_hierarchy() || !e->compare_tag("Enemy") || e->get_component<FinishLine>()) continue;
     const engine::vec3 at = e->get_transform().position() + engine::vec3{0, AimHeight, 0};
     const float d = engine::distance(at, eye);
     if (d > Range) continue;

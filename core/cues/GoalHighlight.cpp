@@ -38,6 +38,7 @@ void GoalHighlight::Add(DestroyWall& wall) {
 // The level is chosen when play starts, so what glows is looked for then, once per scene.
 void GoalHighlight::Gather() {
   gathered_ = true;
+  started_ = scene_ref().clock().time();
   engine::scene& s = scene_ref();
   for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Explosive"))
     if (auto wall = o->get_component_in_children<DestroyWall>()) Add(*wall);
@@ -57,8 +58,9 @@ void GoalHighlight::on_frame() {
   const GameManager* gm = GameManager::ins.get();
   if (!gm || !gm->IsGameStarted) return;
   if (!gathered_) Gather();
-  const double phase = Period > 0 ? scene_ref().clock().time() / Period : 0;
-  const float beat = Strength * 0.5f * (1 - static_cast<float>(std::cos(phase * 2 * 3.141592653589793)));
+  // Each beat starts from the plain colour, the first at the start of play.
+  const double phase = Period > 0 ? (scene_ref().clock().time() - started_) / Period : 0;
+  const float beat = Strength * 0.5f * (1 - static_cast<float>(std::cos(phase * 2 * static_cast<double>(engine::pi))));
   for (piece& p : pieces_) {
     if (!p.wall) continue;
     if (p.wall->IsBoom || !p.surface) {

@@ -47,6 +47,7 @@ class GoalHighlight : public engine::behaviour<GoalHighlight> {
   void Restore(piece& p);
 
   std::vector<piece> pieces_;
+  double started_ = 0;
   bool gathered_ = false;
 };
 
