@@ -34,8 +34,8 @@ class ViewWeapon : public engine::behaviour<ViewWeapon> {
   // Seconds for the sway to come in when walking starts, and to die away when it stops.
   float SwayBlend = 0.25f;
   // How far the weapon drops and tips down at the middle of a reload.
-  float ReloadDrop = 0.18f;
-  float ReloadPitch = 40;
+  float ReloadDrop = 0.09f;
+  float ReloadPitch = 28;
 
   void fields(engine::field_visitor& v) override;
   // "Kick", "Reload" and "Sway" as below, for the automation script.

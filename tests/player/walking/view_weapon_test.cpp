@@ -64,8 +64,8 @@ TEST(ViewWeapon, AReloadDipsTheWeaponAndBringsItBackOverTheReloadsLength) {
   w.player->Shoot();  // the spent magazine starts the reload
   ASSERT_TRUE(w.player->IsReload);
   w.seconds(w.player->ReloadTime / 2);
-  EXPECT_LT(g.offset().y, -0.15f) << "half way through, out of the way";
-  EXPECT_GT(g.pitch(), 30);
+  EXPECT_LT(g.offset().y, -0.9f * g.weapon->ReloadDrop) << "half way through, at its lowest";
+  EXPECT_GT(g.pitch(), 0.9f * g.weapon->ReloadPitch);
   EXPECT_NEAR(g.weapon->ReloadProgress(), 0.5f, 0.05f);
   ASSERT_TRUE(w.run_until([&] { return !w.player->IsReload; }, 2));
   w.step();
