@@ -83,9 +83,11 @@ engine::game_object* EdgeArrow::Target(const GameManager& gm, const engine::came
 
 void EdgeArrow::on_frame() {
   const GameManager* gm = GameManager::ins.get();
-  engine::camera* cam = engine::camera::main(scene_ref());
-  engine::game_object* target =
-      gm && gm->IsGameStarted && cam && Arrow && Standing() ? Target(*gm, *cam) : nullptr;
+  if (!gm || !gm->IsGameStarted || !Arrow || !Standing()) return Hide();
+  // Finding the main camera walks the scene: only when the last one found is gone or off.
+  if (!camera_ || !camera_->is_active_and_enabled()) camera_ = engine::camera::main(scene_ref());
+  engine::camera* cam = camera_.get();
+  engine::game_object* target = cam ? Target(*gm, *cam) : nullptr;
   if (!target) return Hide();
   const engine::vec3 at = target->get_transform().position() + engine::vec3{0, AimHeight, 0};
   const edge_cue cue = place_edge_cue(cam->world_to_view(at), tan_half_of(*cam), cam->screen_size(), Margin);

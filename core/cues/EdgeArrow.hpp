@@ -51,6 +51,7 @@ class EdgeArrow : public engine::behaviour<EdgeArrow> {
   [[nodiscard]] bool Standing() const;
   void Hide();
 
+  engine::Ref<engine::camera> camera_;
   std::vector<engine::sprite> sprites_;
   int shown_heading_ = -1;
   bool shown_ = true;
