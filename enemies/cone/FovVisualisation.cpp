@@ -94,6 +94,7 @@ void FovVisualisation::CutByObstacles() {
   const engine::transform& t = get_transform();
   engine::scene& s = scene_ref();
   const engine::vec3 apex = t.position();
+  bool changed = false;
   for (std::size_t k = 1; k < full_.size(); ++k) {
     const engine::vec3 edge = t.transform_point(full_[k]) - apex;
     const float length = engine::magnitude(edge);
@@ -101,8 +102,12 @@ void FovVisualisation::CutByObstacles() {
     const bool blocked = length > 0 &&
                          engine::raycast(s, apex, edge / length, hit, length, ObstacleMask,
                                          engine::query_triggers::ignore);
-    cut_[k] = blocked ? full_[k] * (hit.distance / length) : full_[k];
+    const engine::vec3 v = blocked ? full_[k] * (hit.distance / length) : full_[k];
+    changed = changed || v != cut_[k];
+    cut_[k] = v;
   }
+  // The cone is cut in its own space: a guard turning in an open room keeps the same mesh.
+  if (!changed) return;
   mesh_->set_vertex_positions(cut_);
   mesh_->recalculate_bounds();
 }

@@ -130,25 +130,19 @@ struct closest_ray final : btCollisionWorld::RayResultCallback {
   }
 };
 
-struct ray_hit_record {
-  collider_entry* entry;
-  float fraction;
-  btVector3 normal;
-};
-
 struct every_ray final : btCollisionWorld::RayResultCallback {
-  every_ray(query_filter f, btVector3 origin, std::vector<ray_hit_record>& out)
+  every_ray(query_filter f, btVector3 origin, std::vector<detail::ray_hit_record>& out)
       : filter(f), from(origin), hits(out) {}
   query_filter filter;
   btVector3 from;
-  std::vector<ray_hit_record>& hits;
+  std::vector<detail::ray_hit_record>& hits;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.may_accept(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool in_world) override {
     collider_entry* e = resolve(r.m_collisionObject, child_of(r));
     if (!e || !filter.accepts(*e) || starts_inside(r, from)) return m_closestHitFraction;
     m_collisionObject = r.m_collisionObject;
-    hits.push_back({e, r.m_hitFraction, world_normal(r, in_world)});
+    hits.push_back({e, r.m_hitFraction, from_bt(world_normal(r, in_world))});
     return m_closestHitFraction;  // keep the whole ray
   }
 };
@@ -232,17 +226,18 @@ void bullet_world::raycast_all(vec3 origin, vec3 direction, float max_distance, 
   if (!ray_direction(direction, max_distance, dir)) return;
   sync_for_query();
   const float reach = reach_from(*broadphase_, origin, max_distance);
-  std::vector<ray_hit_record> hits;
+  std::vector<detail::ray_hit_record>& hits = ray_hits_;
+  hits.clear();
   every_ray cb({mask, triggers}, to_bt(origin), hits);
   cb.m_flags = ray_flags;
   world_->rayTest(to_bt(origin), to_bt(origin + dir * reach), cb);
-  std::sort(hits.begin(), hits.end(), [](const ray_hit_record& a, const ray_hit_record& b) {
+  std::sort(hits.begin(), hits.end(), [](const detail::ray_hit_record& a, const detail::ray_hit_record& b) {
     if (a.fraction != b.fraction) return a.fraction < b.fraction;
     return a.entry->owner->id() < b.entry->owner->id();
   });
   out.reserve(hits.size());
-  for (const ray_hit_record& h : hits)
-    out.push_back(make_hit(*h.entry, origin, dir, h.fraction * reach, h.normal));
+  for (const detail::ray_hit_record& h : hits)
+    out.push_back(make_hit(*h.entry, origin, dir, h.fraction * reach, to_bt(h.normal)));
 }
 
 void bullet_world::overlap_sphere(vec3 centre, float radius, layer_mask mask, bool triggers,
@@ -254,7 +249,8 @@ void bullet_world::overlap_sphere(vec3 centre, float radius, layer_mask mask, bo
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
-  std::vector<collider_entry*> found;
+  std::vector<collider_entry*>& found = overlap_found_;
+  found.clear();
   sphere_contacts cb({mask, triggers}, &probe, found);
   world_->contactTest(&probe, cb);
   std::sort(found.begin(), found.end(), [](const collider_entry* a, const collider_entry* b) {

@@ -103,6 +103,12 @@ struct touch {
   std::uint32_t seq;
   bool trigger;
 };
+// A hit gathered along a ray before the hits are sorted.
+struct ray_hit_record {
+  collider_entry* entry;
+  float fraction;
+  vec3 normal;
+};
 struct contact_buffer {
   std::vector<touch> touches;
   std::vector<contact_point> points;
@@ -212,6 +218,9 @@ class bullet_world {
   // Shapes replaced while a body may still point at them, freed once it no longer does.
   std::vector<std::unique_ptr<btCollisionShape>> retired_shapes_;
   detail::contact_buffer contacts_;
+  // Kept between queries so that a query allocates nothing of its own once warm.
+  std::vector<detail::ray_hit_record> ray_hits_;
+  std::vector<detail::collider_entry*> overlap_found_;
   std::uint32_t next_collider_id_ = 1;
   vec3 gravity_{0, -9.81f, 0};
   float last_dt_ = 0.02f;
