@@ -49,6 +49,8 @@ void physics_world::remove(collider& c, bool deliver) {
 void physics_world::add(rigid_body& b) { backend_->add(b); }
 void physics_world::remove(rigid_body& b) { backend_->remove(b); }
 
+void physics_world::frame_end(scene&) { backend_->sync_for_query(); }
+
 void physics_world::physics_step(scene&, float dt) {
   backend_->sync_for_step(dt);
   backend_->step(dt);

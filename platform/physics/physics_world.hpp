@@ -53,6 +53,11 @@ class physics_world : public scene_system {
   [[nodiscard]] bool queries_hit_triggers() const { return queries_hit_triggers_; }
   void set_queries_hit_triggers(bool hit) { queries_hit_triggers_ = hit; }
 
+  // Brings Bullet up to date with the scene at the end of every frame, as a query would, so
+  // what Bullet steps never depends on whether anything queried between frames (an onlooker's
+  // rays, a test's probes): a push or a shape rebuild changes Bullet's own state, and a replay
+  // without the onlooker must step the very same world.
+  void frame_end(scene& s) override;
   void physics_step(scene& s, float dt) override;
 
   // The closest collider along the ray within max_distance whose object's layer is in the
