@@ -538,12 +538,16 @@ void bullet_world::sync_for_query() {
 
 void bullet_world::sync_for_step(float dt) {
   guard();
+  const bool new_dt = dt != last_dt_;
   last_dt_ = dt;
   prepare();
+  // Setters and field visits flag what they change; a mesh collider follows its MeshFilter,
+  // whose mesh can be swapped under it, and drag depends on the step's length.
   for (auto& e : colliders_)
-    if (e->built) reconcile(*e);
-  for (auto& b : bodies_)
-    if (b->built) apply_settings(*b);
+    if (e->built && e->applied.kind == shape_kind::mesh) reconcile(*e);
+  if (new_dt)
+    for (auto& b : bodies_)
+      if (b->built) apply_settings(*b);
   finish_bodies();
   push_moved();
 }

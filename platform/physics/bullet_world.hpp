@@ -147,8 +147,8 @@ class bullet_world {
   void prepare();
   // Before a query: prepare, push transforms moved by code, refresh the bounds tree.
   void sync_for_query();
-  // Before a step: like a query, and also reads every setting (a field may have been written
-  // without a setter).
+  // Before a step: like a query, and also compares what setters cannot flag: a mesh collider's
+  // mesh, and every body's drag when the step's length changed.
   void sync_for_step(float dt);
   void step(float dt);
   // The Bullet world itself, for benchmarks that step it without this layer.
