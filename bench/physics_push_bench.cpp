@@ -44,7 +44,7 @@ using clock_type = std::chrono::steady_clock;
 constexpr float frame_dt = 1.0f / 60.0f;
 constexpr int warm_up_frames = 5 * 60;
 constexpr int measured_steps = 20 * 50;
-constexpr int ray_frames = 120;
+constexpr int ray_frames = 600;
 constexpr int rays_per_frame = 64;
 const char* const game_scene = TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json";
 
@@ -149,7 +149,8 @@ ray_figures our_rays(int index) {
     const auto t0 = clock_type::now();
     for (const engine::vec3& d : fan.directions) {
       engine::raycast_hit hit;
-      f.hits += engine::raycast(s, fan.origin, d, hit, 200.0f) ? 1 : 0;
+      // Every layer and triggers too, so both sides test the same objects.
+      f.hits += engine::raycast(s, fan.origin, d, hit, 200.0f, engine::layer_mask{}, engine::query_triggers::hit) ? 1 : 0;
     }
     spent += clock_type::now() - t0;
     allocations += bench_support::allocations() - a0;
@@ -198,6 +199,7 @@ void BM_LevelRays(benchmark::State& state) {
   state.counters["ray_over_raw_bullet"] = ours.seconds_per_ray / raw.seconds_per_ray;
   state.counters["allocs_per_ray"] = ours.allocations_per_ray;
   state.counters["hit_share"] = double(ours.hits) / (double(ray_frames) * rays_per_frame);
+  state.counters["raw_bullet_hit_share"] = double(raw.hits) / (double(ray_frames) * rays_per_frame);
 }
 
 int level_count() {
