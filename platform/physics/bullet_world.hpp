@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/math/math.hpp"
@@ -163,6 +164,11 @@ class bullet_world {
                    bool triggers, std::vector<raycast_hit>& out);
   void overlap_sphere(vec3 centre, float radius, layer_mask mask, bool triggers,
                       std::vector<collider*>& out);
+  // Rays from one origin to each end: distances[i] is how far ray i goes before it meets a
+  // collider, or its whole length. The same hits as one raycast per ray, with one sync and one
+  // broadphase search for the lot.
+  void raycast_fan(vec3 origin, std::span<const vec3> ends, layer_mask mask, bool triggers,
+                   std::span<float> distances);
 
   // Rigid body operations; the body has an entry.
   [[nodiscard]] vec3 velocity(const rigid_body& b);
@@ -221,6 +227,7 @@ class bullet_world {
   // Kept between queries so that a query allocates nothing of its own once warm.
   std::vector<detail::ray_hit_record> ray_hits_;
   std::vector<detail::collider_entry*> overlap_found_;
+  std::vector<btCollisionObject*> fan_candidates_;
   std::uint32_t next_collider_id_ = 1;
   vec3 gravity_{0, -9.81f, 0};
   float last_dt_ = 0.02f;

@@ -172,6 +172,11 @@ std::vector<raycast_hit> physics_world::raycast_all(vec3 origin, vec3 direction,
   return out;
 }
 
+void physics_world::raycast_fan(vec3 origin, std::span<const vec3> ends, std::span<float> distances,
+                                layer_mask mask, query_triggers triggers) {
+  backend_->raycast_fan(origin, ends, mask, sees_triggers(triggers), distances);
+}
+
 std::vector<collider*> physics_world::overlap_sphere(vec3 centre, float radius, layer_mask mask,
                                                      query_triggers triggers) {
   std::vector<collider*> out;

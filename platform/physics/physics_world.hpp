@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/math/math.hpp"
@@ -75,6 +76,13 @@ class physics_world : public scene_system {
   [[nodiscard]] std::vector<collider*> overlap_sphere(
       vec3 centre, float radius, layer_mask mask = {},
       query_triggers triggers = query_triggers::world_setting);
+
+  // Rays from one origin to each end (world points): distances[i] is how far ray i goes before
+  // it meets a collider, or its whole length. The same as a raycast along each, for one push
+  // check and one broadphase search for the lot (a view cone's rim).
+  void raycast_fan(vec3 origin, std::span<const vec3> ends, std::span<float> distances,
+                   layer_mask mask = layers::default_raycast_mask(),
+                   query_triggers triggers = query_triggers::world_setting);
 
   // For colliders and bodies, as they enter and leave the simulation.
   void add(collider& c);
