@@ -96,6 +96,9 @@ bullet_world::bullet_world(scene& s) : scene_(s) {
   world_->setForceUpdateAllAabbs(false);
   colliders_.reserve(256);
   bodies_.reserve(64);
+  ray_hits_.reserve(16);
+  overlap_found_.reserve(16);
+  fan_candidates_.reserve(64);
 
   probe_ = std::make_unique<game_object>(s, "physics probe");
   game_object other(s, "physics probe check");
