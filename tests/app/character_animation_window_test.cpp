@@ -66,7 +66,7 @@ TEST(CharacterAnimationWindow, ASprintingGuardsLegsAreApartAndAKilledGuardFallsW
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.answers.size(), 20u) << run.errors;
   const auto& a = run.answers;
-  ASSERT_EQ(a[3]["value"], "run");
+  ASSERT_EQ(a[3]["value"], "run_armed");
 
   // Mid-sprint the thighs swing apart, away from the rest pose where they are parallel.
   const engine::quat left = engine::euler(vec(a[4]["rotation"]));
