@@ -7,6 +7,12 @@
 
 namespace engine {
 
+transform* find_bone(const transform& self, std::string_view name) {
+  for (const transform* t = self.parent(); t; t = t->parent())
+    if (transform* found = t->find(name); found && found != &self && !found->is_child_of(self)) return found;
+  return nullptr;
+}
+
 void bone_attachment::fields(field_visitor& v) {
   field(v, "bone", bone);
   field(v, "position", position);
@@ -15,9 +21,8 @@ void bone_attachment::fields(field_visitor& v) {
 
 void bone_attachment::on_first_frame() {
   transform& self = get_transform();
-  transform* rig = self.parent();
-  transform* target = rig ? rig->find(bone) : nullptr;
-  if (!target || target == &self || target->is_child_of(self)) {
+  transform* target = find_bone(self, bone);
+  if (!target) {
     log::warning(object().path() + ": BoneAttachment finds no bone '" + bone + "' beside it; it stays where it is");
     return;
   }

@@ -211,7 +211,8 @@ struct gl_renderer::state {
   static void upload_part(const texture& t, pixel_region part);
   const gl_mesh& bind_mesh(const mesh& m, draw_counters& c);
   void upload_vertices(const mesh& m);
-  static void set_palette(const draw_item& item, GLint count, GLint bones, bool& set);
+  static bool set_palette(const draw_item& item, GLint count, GLint bones, bool& set);
+  static inline const mat4 identity{1};
   void draw_pass(const camera_pass& pass, const lighting& light, draw_counters& c);
   void draw_shadow_map(const camera_pass& pass, const lighting& light, draw_counters& c);
   void draw_sky(const camera_pass& pass, const mat4& view_proj, const lighting& light);
@@ -437,19 +438,20 @@ void gl_renderer::state::upload_vertices(const mesh& m) {
   point_attributes(true);
 }
 
-// The item's bone palette into the bound program; a plain item after a skinned one turns the
-// palette off.
-void gl_renderer::state::set_palette(const draw_item& item, GLint count, GLint bones, bool& set) {
+// The item's bone palette into the bound program, true if it has one; a plain item after a
+// skinned one turns the palette off.
+bool gl_renderer::state::set_palette(const draw_item& item, GLint count, GLint bones, bool& set) {
   const std::span<const mat4> palette =
       item.source && item.shape->skinned() ? item.source->bone_palette() : std::span<const mat4>{};
   if (palette.empty()) {
     if (set) glUniform1i(count, 0);
     set = false;
-    return;
+    return false;
   }
   glUniformMatrix4fv(bones, static_cast<GLsizei>(palette.size()), GL_FALSE, glm::value_ptr(palette.front()));
   glUniform1i(count, static_cast<GLint>(palette.size()));
   set = true;
+  return true;
 }
 
 void gl_renderer::state::draw_items(const std::vector<draw_item>& items, draw_counters& c) {
@@ -462,9 +464,10 @@ void gl_renderer::state::draw_items(const std::vector<draw_item>& items, draw_co
     }
     const gl_mesh& gm = bind_mesh(*item.shape, c);
     bind_texture(item.tex, c);
-    set_palette(item, u_bone_count, u_bones, palette_set);
-    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
+    // A skinned body's palette carries its vertices into the world itself.
+    const mat4& model = set_palette(item, u_bone_count, u_bones, palette_set) ? identity : item.model;
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     glUniform4f(u_color, item.color.r, item.color.g, item.color.b, item.color.a);
     glUniform1f(u_world.tiling, item.tiling);
@@ -560,8 +563,8 @@ void gl_renderer::state::draw_shadow_map(const camera_pass& pass, const lighting
   glPolygonOffset(1.5f, 3.0f);
   for (const draw_item& item : pass.opaque) {
     const gl_mesh& gm = bind_mesh(*item.shape, c);
-    set_palette(item, u_shadow_bone_count, u_shadow_bones, shadow_palette_set);
-    glUniformMatrix4fv(u_shadow_model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const bool skinned = set_palette(item, u_shadow_bone_count, u_shadow_bones, shadow_palette_set);
+    glUniformMatrix4fv(u_shadow_model, 1, GL_FALSE, glm::value_ptr(skinned ? identity : item.model));
     glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
     ++c.draw_calls;
     c.triangles += gm.index_count / 3;

@@ -28,7 +28,8 @@ class renderer : public component {
   void set_mesh(std::shared_ptr<const mesh> m) { mesh_ = std::move(m); }
 
   // For a skinned mesh, one matrix per bone of its skin that carries a vertex from the bind
-  // pose to where the bone has it now, in this object's space; empty draws the mesh as it is.
+  // pose straight into the world where the bone has it now (the renderer's own transform plays
+  // no part, so a body may sit on any object of its character); empty draws the mesh as it is.
   [[nodiscard]] virtual std::span<const mat4> bone_palette() const { return {}; }
 
   // The drawn mesh's bounds carried into world space (the box around the moved box); the

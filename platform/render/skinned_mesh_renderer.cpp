@@ -1,5 +1,6 @@
 #include "platform/render/skinned_mesh_renderer.hpp"
 
+#include "platform/anim/bone_attachment.hpp"
 #include "platform/anim/gltf_model.hpp"
 #include "platform/diag/log.hpp"
 #include "platform/scene/fields.hpp"
@@ -30,12 +31,10 @@ std::shared_ptr<const mesh> skinned_mesh_renderer::drawn_mesh() const {
 
 void skinned_mesh_renderer::bind(const mesh& m) const {
   bound_ = &m;
-  const transform& self = get_transform();
-  const transform& rig = self.parent() ? *self.parent() : self;
   bones_.clear();
   std::string missing;
   for (const std::string& name : m.skin().bones) {
-    const transform* t = rig.find(name);
+    const transform* t = find_bone(get_transform(), name);
     bones_.push_back(t);
     if (!t) missing += (missing.empty() ? "'" : ", '") + name + "'";
   }
@@ -54,10 +53,10 @@ std::span<const mat4> skinned_mesh_renderer::bone_palette() const {
   const auto m = drawn_mesh();
   if (!m || !m->skinned()) return {};
   if (bound_ != m.get()) bind(*m);
-  const mat4 to_local = glm::inverse(get_transform().local_to_world());
+  const mat4& own = get_transform().local_to_world();
   const auto& inverse_bind = m->skin().inverse_bind;
   for (std::size_t i = 0; i < bones_.size(); ++i)
-    palette_[i] = bones_[i] ? to_local * bones_[i]->local_to_world() * inverse_bind[i] : mat4{1};
+    palette_[i] = bones_[i] ? bones_[i]->local_to_world() * inverse_bind[i] : own;
   return palette_;
 }
 

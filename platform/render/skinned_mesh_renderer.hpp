@@ -1,8 +1,9 @@
 #pragma once
 // Component "SkinnedMeshRenderer": a character body. Its mesh is a shape, a mesh set by code,
 // or the body of the model file `model` (a glTF file under scenes/). A skinned mesh follows the
-// bone objects its skin names, found below this object's parent (the character's rig), and is
-// deformed by them on the GPU; a bone that cannot be found leaves its vertices in the bind pose.
+// bone objects its skin names, found below this object's parent or the nearest ancestor that has
+// them (the character's rig), and is deformed by them on the GPU; a bone that cannot be found
+// leaves its vertices in the bind pose, carried by this object.
 
 #include <string>
 #include <string_view>

@@ -176,7 +176,7 @@ struct SkinnedColumn : ::testing::Test {
     smr.set_mesh(model.body());
   }
 
-  // Where the renderer's palette puts a vertex, in the body's space (what the GPU does).
+  // Where the renderer's palette puts a vertex in the world (what the GPU does).
   vec3 skinned(std::size_t i) {
     const auto palette = smr.bone_palette();
     const auto& m = *model.body();
@@ -199,9 +199,11 @@ TEST_F(SkinnedColumn, AtRestEveryVertexStaysAndATurnedTipBendsTheMiddleRowHalfwa
   expect_near(middle, middle_want, "the joint's row bends between the bones");
   expect_near(skinned(0), {-0.1f, 0, 0}, "the bottom row stays with the root");
 
-  // The whole rig moved: the body moves with it, so nothing moves in the body's own space.
+  // The body's own place plays no part; the rig's does.
+  body.get_transform().set_position({0, 3, 0});
+  expect_near(skinned(4), top_want, "the body object moved");
   rig.get_transform().set_position({5, 0, 0});
-  expect_near(skinned(4), top_want, "in the body's own space");
+  expect_near(skinned(4), top_want + vec3{5, 0, 0}, "the rig moved");
 }
 
 TEST_F(SkinnedColumn, AMissingBoneLeavesItsVerticesInTheBindPose) {
