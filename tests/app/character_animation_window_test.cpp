@@ -65,10 +65,11 @@ TEST(CharacterAnimationWindow, ASprintingGuardsLegsAreApartAndAKilledGuardFallsW
       "object " + head, "object #fps_camera", "screenshot " + run_shot,
       // How the game takes a character's life: its animator stops.
       "set " + victim + " Animator.enabled false", "frames 1", "object " + head, "frames 44", "object " + head,
-      "object " + victim, "object #fps_camera", "object /Player/FpsCamera/Arms/Gun/Slide", "screenshot " + dead_shot, "quit"};
+      "object " + victim, "object #fps_camera", "object /Player/FpsCamera/Arms/Gun/Slide", "screenshot " + dead_shot,
+      "object " + victim + "/Rig/hips/spine/chest/upper_arm.R/forearm.R/hand.R/Rifle", "quit"};
   const auto run = test_support::run_windowed(dir.path(), lines);
   ASSERT_EQ(run.status, 0) << run.errors;
-  ASSERT_EQ(run.answers.size(), 20u) << run.errors;
+  ASSERT_EQ(run.answers.size(), 21u) << run.errors;
   const auto& a = run.answers;
   ASSERT_EQ(a[3]["value"], "run_armed");
 
@@ -98,6 +99,10 @@ TEST(CharacterAnimationWindow, ASprintingGuardsLegsAreApartAndAKilledGuardFallsW
   ASSERT_NE(dead, nullptr) << error;
   const engine::vec3 where_it_stood = on_screen(a[16], feet + engine::vec3{0, standing, 0} + head_centre);
   EXPECT_FALSE(shows(*dead, where_it_stood, skin, 1)) << "a head is still drawn where the guard stood";
+  // Its rifle rides its hand down instead of floating where it was held.
+  const engine::vec3 rifle = vec(a[19]["position"]);
+  EXPECT_LT(rifle.y - feet.y, 0.8f) << "the rifle stays up after the guard fell";
+  EXPECT_TRUE(shows(*dead, on_screen(a[16], rifle), gun_metal, 3)) << "the fallen rifle is not drawn";
 
   // The player's gun sits inside the portrait screen, drawn where its slide is.
   const engine::vec3 slide = on_screen(a[16], vec(a[17]["position"]));
