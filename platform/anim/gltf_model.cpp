@@ -86,6 +86,9 @@ class reader {
     const int comps = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
     if (size <= 0 || comps <= 0) fail(where_, name + " has an unknown component type");
     const std::size_t element = std::size_t(size * comps);
+    // Every element takes at least a byte: a larger count is a lie, and would overflow below.
+    if (a.count > bytes.size()) fail(where_, name + " counts " + std::to_string(a.count) + " elements in a buffer of " +
+                                                std::to_string(bytes.size()) + " bytes");
     const std::size_t stride = v.byteStride ? v.byteStride : element;
     const std::size_t start = v.byteOffset + a.byteOffset;
     const std::size_t need = a.count ? start + stride * (a.count - 1) + element : start;
@@ -229,7 +232,7 @@ void add_primitive(const reader& r, const tinygltf::Model& m, const tinygltf::Pr
       vec4 vw{w[4 * i], w[4 * i + 1], w[4 * i + 2], w[4 * i + 3]};
       for (int k = 0; k < 4; ++k) {
         const float b = j[4 * i + std::size_t(k)];
-        if (b < 0 || b > 255) fail(r.where(), what + ".JOINTS_0 of vertex " + std::to_string(i) + " is " + std::to_string(b));
+        if (!(b >= 0 && b <= 255)) fail(r.where(), what + ".JOINTS_0 of vertex " + std::to_string(i) + " is " + std::to_string(b));
         vj.bone[k] = std::uint8_t(b);
       }
       const float sum = vw.x + vw.y + vw.z + vw.w;
@@ -247,7 +250,7 @@ void add_primitive(const reader& r, const tinygltf::Model& m, const tinygltf::Pr
     const auto idx = r.floats(p.indices, 1, what + ".indices");
     if (idx.size() % 3) fail(r.where(), what + " has " + std::to_string(idx.size()) + " indices, not whole triangles");
     for (float i : idx) {
-      if (i < 0 || std::size_t(i) >= n)
+      if (!(i >= 0 && i < float(n)))
         fail(r.where(), what + " has index " + std::to_string(std::int64_t(i)) + " for " + std::to_string(n) + " vertices");
       out.tri.push_back(base + std::uint32_t(i));
     }

@@ -176,6 +176,10 @@ void mesh::set_skin(mesh_skin skin, std::vector<vertex_joints> joints, std::vect
       if (weights[i][k] != 0 && joints[i].bone[k] >= skin.bones.size())
         fail("vertex " + std::to_string(i) + " names bone " + std::to_string(joints[i].bone[k]) + " of " +
              std::to_string(skin.bones.size()));
+  // A bone that pulls nothing points at the first one, so the GPU never reads past the palette.
+  for (std::size_t i = 0; i < joints.size(); ++i)
+    for (int k = 0; k < 4; ++k)
+      if (weights[i][k] == 0) joints[i].bone[k] = 0;
   skin_ = std::move(skin);
   joints_ = std::move(joints);
   weights_ = std::move(weights);

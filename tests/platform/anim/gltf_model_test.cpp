@@ -236,7 +236,9 @@ TEST(GltfModel, ABrokenFileIsRefusedWithAMessageNamingTheFileAndTheFault) {
   };
   const std::vector<bad_case> cases{
       {"no asset", [](json& d) { d.erase("asset"); }, "column.gltf: "},
-      {"an accessor past the buffer", [](json& d) { d["accessors"][0]["count"] = 600; }, "reads past the end"},
+      {"an accessor past the buffer", [](json& d) { d["accessors"][0]["count"] = 30; }, "reads past the end"},
+      {"a count that would wrap round", [](json& d) { d["accessors"][0]["count"] = std::uint64_t(1) << 62; },
+       "counts 4611686018427387904 elements"},
       {"an attribute naming no accessor",
        [](json& d) { d["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 99; }, "names accessor 99"},
       {"joints without weights",
