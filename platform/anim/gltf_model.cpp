@@ -157,6 +157,14 @@ std::vector<model_node> read_nodes(const tinygltf::Model& m, const std::string& 
         fail(where, "nodes[" + std::to_string(i) + "] ('" + nodes[i].name + "') has a bad child " + std::to_string(child));
       nodes[std::size_t(child)].parent = int(i);
     }
+  // One parent each still allows a ring (a is b's child, b is a's): a rig built from it would
+  // never reach its root.
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    std::size_t steps = 0;
+    for (int at = nodes[i].parent; at >= 0; at = nodes[std::size_t(at)].parent)
+      if (++steps > nodes.size())
+        fail(where, "nodes[" + std::to_string(i) + "] ('" + nodes[i].name + "') is its own ancestor");
+  }
   return nodes;
 }
 
