@@ -12,12 +12,19 @@ std::uint64_t next_stamp = 1;
 }
 
 void transform::mark_moved() {
-  const std::uint64_t s = ++next_stamp;
-  // Depth first without recursion limits on deep rigs.
-  world_dirty_ = true;
-  stamp_ = s;
-  for (transform* c : children_) c->mark_moved();
+  if (watched_) note_watched_change();
+  mark_subtree(++next_stamp);
 }
+
+void transform::mark_subtree(std::uint64_t stamp) {
+  stale_ = stale_all;
+  stamp_ = stamp;
+  for (transform* c : children_) c->mark_subtree(stamp);
+}
+
+std::uint64_t transform::move_version() { return next_stamp; }
+
+void transform::note_watched_change() const { owner_->scene_ref().note_layout_input(); }
 
 void transform::set_local_position(vec3 p) {
   local_pos_ = p;
@@ -33,10 +40,10 @@ void transform::set_local_scale(vec3 s) {
 }
 
 const mat4& transform::local_to_world() const {
-  if (world_dirty_) {
+  if (stale_ & stale_matrix) {
     mat4 local = trs(local_pos_, local_rot_, local_scale_);
     world_ = parent_ ? parent_->local_to_world() * local : local;
-    world_dirty_ = false;
+    stale_ &= std::uint8_t(~stale_matrix);
   }
   return world_;
 }
@@ -48,11 +55,21 @@ vec3 transform::position() const {
 }
 
 quat transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * local_rot_) : local_rot_;
+  if (!parent_) return local_rot_;
+  if (stale_ & stale_rotation) {
+    world_rot_ = glm::normalize(parent_->rotation() * local_rot_);
+    stale_ &= std::uint8_t(~stale_rotation);
+  }
+  return world_rot_;
 }
 
 vec3 transform::lossy_scale() const {
-  return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+  if (!parent_) return local_scale_;
+  if (stale_ & stale_scale) {
+    world_scale_ = parent_->lossy_scale() * local_scale_;
+    stale_ &= std::uint8_t(~stale_scale);
+  }
+  return world_scale_;
 }
 
 void transform::set_position(vec3 p) {
