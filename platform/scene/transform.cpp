@@ -9,7 +9,11 @@
 namespace engine {
 namespace {
 std::uint64_t next_stamp = 1;
-}
+// The newest stamp a reader may have seen: stamps above it have been seen by no one.
+std::uint64_t stamps_seen = 0;
+}  // namespace
+
+void transform::note_stamps_seen() { stamps_seen = next_stamp; }
 
 void transform::mark_moved() {
   if (watched_) note_watched_change();
@@ -19,10 +23,19 @@ void transform::mark_moved() {
 void transform::mark_subtree(std::uint64_t stamp) {
   stale_ = stale_all;
   stamp_ = stamp;
-  for (transform* c : children_) c->mark_subtree(stamp);
+  for (transform* c : children_) {
+    // A child's pose is worked out from its parent's, so a child whose every part is still to
+    // be worked out has descendants in the same state, marked by the same move; when no one
+    // has read its stamp since, that marking stands for this one too.
+    if (c->stale_ == stale_all && c->stamp_ > stamps_seen) continue;
+    c->mark_subtree(stamp);
+  }
 }
 
-std::uint64_t transform::move_version() { return next_stamp; }
+std::uint64_t transform::move_version() {
+  note_stamps_seen();
+  return next_stamp;
+}
 
 void transform::note_watched_change() const { owner_->scene_ref().note_layout_input(); }
 

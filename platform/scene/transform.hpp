@@ -74,8 +74,11 @@ class transform : public handle_target {
   // Depth-first search of the descendants by name.
   [[nodiscard]] transform* find(std::string_view name_or_path) const;
 
-  // Increases whenever the world pose of this transform changes; physics uses it to push poses.
-  [[nodiscard]] std::uint64_t change_stamp() const { return stamp_; }
+  // Changes whenever the world pose of this transform changes; physics uses it to push poses.
+  [[nodiscard]] std::uint64_t change_stamp() const {
+    note_stamps_seen();
+    return stamp_;
+  }
   // The count of moves so far in the process: a reader keeps it and later asks moved_since,
   // which is true when the world pose changed after it was taken (code, a parent, a reparent).
   [[nodiscard]] static std::uint64_t move_version();
@@ -93,6 +96,9 @@ class transform : public handle_target {
   friend class scene;
   void mark_moved();
   void mark_subtree(std::uint64_t stamp);
+  // A subtree whose stamps no reader has seen yet and whose poses are all still to be worked
+  // out needs no second marking: posing a rig marks each bone's children once, not per bone.
+  static void note_stamps_seen();
   // The world pose is worked out lazily, each part on its own, and kept until it moves.
   enum stale_bits : std::uint8_t { stale_matrix = 1, stale_rotation = 2, stale_scale = 4, stale_all = 7 };
 
