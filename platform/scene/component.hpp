@@ -146,9 +146,9 @@ class behaviour : public Base {
   [[nodiscard]] component::husk_release husk_releaser() const override {
     return [](void* p) {
       if constexpr (alignof(Derived) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-        ::operator delete(p, sizeof(Derived), std::align_val_t(alignof(Derived)));
+        ::operator delete(p, std::align_val_t(alignof(Derived)));
       } else {
-        ::operator delete(p, sizeof(Derived));
+        ::operator delete(p);
       }
     };
   }

@@ -42,8 +42,10 @@ bool scene::poolable(const game_object& obj) {
 bool scene::same_shape(const game_object& parked, const game_object& source) {
   if (parked.parked_.size() != source.components_.size()) return false;
   if (parked.transform_.children_.size() != source.transform_.children_.size()) return false;
-  for (std::size_t i = 0; i < parked.parked_.size(); ++i)
-    if (*parked.parked_[i].type != typeid(*source.components_[i])) return false;
+  for (std::size_t i = 0; i < parked.parked_.size(); ++i) {
+    const component& c = *source.components_[i];
+    if (*parked.parked_[i].type != typeid(c)) return false;
+  }
   for (std::size_t i = 0; i < parked.transform_.children_.size(); ++i)
     if (!same_shape(parked.transform_.children_[i]->object(), source.transform_.children_[i]->object()))
       return false;
