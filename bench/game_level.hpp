@@ -12,6 +12,7 @@
 #include "platform/data/component_registry.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/services/asset_roots.hpp"
 #include "platform/store/key_store.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -32,6 +33,8 @@ inline const engine::component_registry& game_registry() {
 struct game_level {
   engine::key_store keys = engine::key_store::in_memory();
   engine::input_state input;
+  // The source tree's data, so a benchmark run from any folder finds the clips and pictures.
+  engine::asset_roots roots{{TRACKSHOT_SOURCE_DIR}};
   std::unique_ptr<engine::scene_runner> runner;
 
   // The level by its index in the game manager's list; a negative index leaves the stored
@@ -48,6 +51,7 @@ struct game_level {
     engine::scene_services services;
     services.keys = &keys;
     services.input = &input;
+    services.assets = &roots;
     runner = std::make_unique<engine::scene_runner>(game_registry(), services,
                                                     engine::scene_runner::settings{game_scene, 1, frame_dt});
     if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
