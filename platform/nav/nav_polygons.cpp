@@ -135,6 +135,7 @@ vec3 nav_polygons::closest_on_polygon(int poly, vec3 p) const {
 
 nav_polygons::nearest nav_polygons::nearest_polygon(vec3 p, vec3 extents) const {
   nearest found;
+  if (bounds_.size() != polygons.size()) return found;  // not prepared: nothing to stand on
   float best = std::numeric_limits<float>::max();
   const vec3 lo = p - extents, hi = p + extents;
   for (std::size_t i = 0; i < polygons.size(); ++i) {
