@@ -145,8 +145,7 @@ test('a finger held and dragged on the look pad at a stop turns the look and fir
   const first = { x: 120, y: 420, id: 0 };
   const before = await yaw(page);
   await touches(cdp, 'touchStart', [first]);
-  await sleep(100);
-  assert.equal((await run(page, 'get /Player PlayerScript.shootnow')).value, true, 'a finger on the pad does not fire');
+  await until('a finger on the pad to fire', async () => (await run(page, 'get /Player PlayerScript.shootnow')).value === true, 5);
   for (let i = 0; i < 10; ++i) {
     first.x += 6;
     await touches(cdp, 'touchMove', [first]);
@@ -159,9 +158,9 @@ test('a finger held and dragged on the look pad at a stop turns the look and fir
   // latest pointer, so the look now turns with the second finger and not with the first.
   const second = { x: 240, y: 300, id: 1 };
   await touches(cdp, 'touchStart', [first, second]);
-  await sleep(100);
-  const pressed = (await run(page, 'get /Canvas/GamePlayUI/TouchPad TouchPad.Hold')).value;
-  assert.equal(pressed, true);
+  const pressedAt = (await run(page, 'time')).frames;
+  await until('a frame with both fingers', async () => (await run(page, 'time')).frames > pressedAt + 2, 5);
+  assert.equal((await run(page, 'get /Canvas/GamePlayUI/TouchPad TouchPad.Hold')).value, true);
   const withTwo = await yaw(page);
   for (let i = 0; i < 10; ++i) {
     second.x -= 6;
