@@ -23,6 +23,11 @@ foreach(lib nlohmann glm stb CLI)
   file(MAKE_DIRECTORY ${HOST_INCLUDE})
   file(CREATE_LINK /usr/include/${lib} ${HOST_INCLUDE}/${lib} SYMBOLIC)
 endforeach()
+# The glTF reader is one header beside them.
+if(NOT EXISTS /usr/include/tiny_gltf.h)
+  message(FATAL_ERROR "/usr/include/tiny_gltf.h is missing: install tools/web-packages.txt")
+endif()
+file(CREATE_LINK /usr/include/tiny_gltf.h ${HOST_INCLUDE}/tiny_gltf.h SYMBOLIC)
 
 # This Emscripten's JavaScript exceptions: every call that may throw past a destructor goes out
 # through a JavaScript invoke_ wrapper and back. WebAssembly's own (-fwasm-exceptions) cost a
