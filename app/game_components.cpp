@@ -1,6 +1,8 @@
 #include "app/game_components.hpp"
 
 #include "ads/register.hpp"
+#include "core/cues/register.hpp"
+#include "core/hints/register.hpp"
 #include "core/register.hpp"
 #include "core/track/register.hpp"
 #include "enemies/bodyguard/register.hpp"
@@ -28,6 +30,7 @@ namespace trackshot {
 void register_game_components(engine::component_registry& registry) {
   register_core_components(registry);
   register_track_components(registry);
+  register_hint_components(registry);
   register_walking_components(registry);
   register_shooting_components(registry);
   register_movers_components(registry);
@@ -47,6 +50,7 @@ void register_game_components(engine::component_registry& registry) {
   register_brick_wall_components(registry);
   register_small_components(registry);
   register_ads_components(registry);
+  register_cues_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {

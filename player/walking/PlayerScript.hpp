@@ -178,9 +178,12 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   void WalkingStep(StopTrack& t, float dt);
   void ReleaseStopPoint(StopTrack& t);
   void AutoFireStep();
+  // Tweens the camera's pitch (negative looks up) to `pitch` degrees.
+  void TiltView(float pitch, float seconds);
 
   engine::routine JumpAnimator(float seconds);
   engine::routine LadderAnimator();
+  engine::routine LadderLook();
   engine::routine ZiplineAnimator();
   engine::routine ZiplineFunction();
   engine::routine WallRunFunction();

@@ -7,6 +7,7 @@
 #include "player/walking/PlayerScript.hpp"
 #include "player/walking/TouchPad.hpp"
 #include "player/walking/TouchPadController.hpp"
+#include "player/walking/ViewWeapon.hpp"
 
 namespace trackshot {
 
@@ -18,6 +19,7 @@ void register_walking_components(engine::component_registry& registry) {
   registry.add<TouchPadController>();
   registry.add<Health>();
   registry.add<HitVignette>();
+  registry.add<ViewWeapon>();
 }
 
 }  // namespace trackshot
