@@ -24,6 +24,8 @@
 #include "platform/ui/slider.hpp"
 #include "player/walking/FirstPersonController.hpp"
 #include "player/walking/Health.hpp"
+#include "player/walking/HitMarker.hpp"
+#include "player/walking/ShotImpacts.hpp"
 #include "props/explosives/DestroyWall.hpp"
 
 namespace trackshot {
@@ -447,6 +449,7 @@ void PlayerScript::Fire() {
   if (IsReload) return;
   if (!hit.has_collider()) {
     ColorCrossHair(white);
+    DryShot();
     return;
   }
   const std::string& struck_name = hit.collider->object().name();
@@ -461,7 +464,9 @@ void PlayerScript::Fire() {
     }
     if (enemy_health* enemy = shot_health(root)) {
       scene_ref().instantiate(*EnemyBloodEffect, hit.point, engine::look_rotation(hit.point));
-      shoot_enemy(*enemy, is_head(*hit.collider));
+      const bool head = is_head(*hit.collider);
+      shoot_enemy(*enemy, head);
+      HitMarker::Hit(root, head);
     }
     CanShoot = false;
     Shoot();
@@ -473,10 +478,14 @@ void PlayerScript::Fire() {
     ColorCrossHair(white);
     SetBool(ShootAnim, false);
     SetBool(idleAnim, true);
+    DryShot();
     return;
   }
   const auto wall = parent->object().get_component<DestroyWall>();
-  if (!wall || wall->IsBoom) return;
+  if (!wall || wall->IsBoom) {
+    DryShot();
+    return;
+  }
   if (!CanShoot) {
     Shoot();
     return;
@@ -485,6 +494,27 @@ void PlayerScript::Fire() {
   wall->Boom();
   CanShoot = false;
   Shoot();
+}
+
+void PlayerScript::DryShot() {
+  dry_shot_timer_ += scene_ref().clock().delta();
+  if (dry_shot_timer_ <= TimeToDeactiveMuzzleFlash) return;
+  dry_shot_timer_ = 0;
+  const engine::transform& muzzle = *ShootingPoint;
+  scene_ref().instantiate(*BulletPrefab, muzzle.position(), muzzle.rotation());
+  SoundManager::ins->FireSoundFunction();
+  ShotImpacts::Struck(hit, struck_kind::surface);
+}
+
+void PlayerScript::ShowLanding() {
+  if (!hit.has_collider()) return;
+  engine::transform& struck = *hit.transform;
+  struck_kind kind = struck_kind::surface;
+  if (struck.root().object().compare_tag("Enemy"))
+    kind = struck_kind::character;
+  else if (const engine::transform* parent = struck.parent(); parent && parent->object().get_component<DestroyWall>())
+    kind = struck_kind::breakable;
+  ShotImpacts::Struck(hit, kind);
 }
 
 void PlayerScript::Shoot() {
@@ -498,6 +528,7 @@ void PlayerScript::Shoot() {
     gm.CurrentBullets -= 1;
     const engine::transform& muzzle = *ShootingPoint;
     scene_ref().instantiate(*BulletPrefab, muzzle.position(), muzzle.rotation());
+    ShowLanding();
     if (gm.CurrentBullets == 0) {
       MuzzleFlash->set_active(false);
       SoundManager::ins->FireSoundFunction();

@@ -178,6 +178,11 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   void WalkingStep(StopTrack& t, float dt);
   void ReleaseStopPoint(StopTrack& t);
   void AutoFireStep();
+  // The look and sound of where the spent shot landed.
+  void ShowLanding();
+  // A held trigger on what a shot does nothing to still looks and sounds like shooting, at the
+  // pace of real shots, without spending one.
+  void DryShot();
 
   engine::routine JumpAnimator(float seconds);
   engine::routine LadderAnimator();
@@ -186,6 +191,8 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   engine::routine WallRunFunction();
   engine::routine ReloadNow();
   engine::routine BulletImagePopUp();
+
+  float dry_shot_timer_ = 3;
 };
 
 }  // namespace trackshot
