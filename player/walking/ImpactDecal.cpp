@@ -4,6 +4,7 @@
 #include "platform/scene/fields.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/scene/transform.hpp"
 
 namespace trackshot {
 
@@ -12,13 +13,17 @@ void ImpactDecal::fields(engine::field_visitor& v) {
   engine::field(v, "FadeSeconds", FadeSeconds);
 }
 
+// Its own mesh and its children's, found without building a list: a mark is made per shot.
 void ImpactDecal::on_first_frame() {
   std::size_t n = 0;
-  for (const auto& r : object().get_components_in_children<engine::mesh_renderer>()) {
-    if (n == max_meshes) break;
-    meshes_[n] = r;
-    base_alpha_[n++] = r->material().color.a;
-  }
+  const auto keep = [&](engine::game_object& o) {
+    if (auto r = o.get_component<engine::mesh_renderer>(); r && n < max_meshes) {
+      meshes_[n] = r;
+      base_alpha_[n++] = r->material().color.a;
+    }
+  };
+  keep(object());
+  for (engine::transform* child : get_transform().children()) keep(child->object());
 }
 
 float ImpactDecal::Opacity() const {

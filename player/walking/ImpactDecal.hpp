@@ -1,5 +1,5 @@
 #pragma once
-// A bullet mark on a wall or a prop (the meshes of its object and children): it stays
+// A bullet mark on a wall or a prop (the meshes of its object and its children): it stays
 // `HoldSeconds` as it was made, then fades out over `FadeSeconds` and removes its object.
 // ShotImpacts keeps only so many at once.
 
