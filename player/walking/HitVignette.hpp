@@ -3,7 +3,8 @@
 // edge images (the children of this object) flare to `PulseAlpha` and fade over `FadeTime`,
 // the hit `Direction` shows where the shot came from and the camera shakes. Below `LowHealth`
 // of a full bar the player is in danger: the red edges beat faintly once a second, the
-// `DarkEdges` (images on its children) close in grey, and the `Heartbeat` sounds on every beat,
+// `DarkEdges` (images on its children, nested strips that darken most at the very edge) close
+// in, and the `Heartbeat` sounds on every beat,
 // until the health is back or the level ends. Only the look: it reads the bar, changes nothing.
 
 #include <string_view>
@@ -32,7 +33,7 @@ class HitVignette : public engine::behaviour<HitVignette> {
   float LowHealthAlpha = 0.25f;
   engine::Ref<HitDirection> Direction;
   engine::Ref<engine::game_object> DarkEdges;
-  float DarkAlpha = 0.55f;
+  float DarkAlpha = 0.35f;
   engine::Ref<engine::audio_source> Heartbeat;
 
   void fields(engine::field_visitor& v) override;

@@ -136,7 +136,7 @@ TEST_F(BeingShotTest, LowHealthBeatsTheHeartOnceASecondAndDarkensTheEdgesUntilIt
   w->step();
   EXPECT_TRUE(vignette->InDanger());
   EXPECT_EQ(w->audio.play_count("heartbeat"), 1) << "no beat on entering danger";
-  EXPECT_GT(dark_alpha(), 0.3f);
+  EXPECT_GT(dark_alpha(), 0.2f);
   w->seconds(2.5f);
   EXPECT_EQ(w->audio.play_count("heartbeat"), 3);
 
