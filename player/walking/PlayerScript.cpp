@@ -18,6 +18,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/stored_hit_fields.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/joystick.hpp"
@@ -496,7 +497,15 @@ void PlayerScript::Fire() {
   Shoot();
 }
 
+// With its camera off (the gunner level seats the player at a mounted gun whose own camera
+// draws) the player's pistol is out of sight and out of hearing: its shots show nothing.
+bool PlayerScript::ShotsShow() const {
+  const auto eye = FpsCamera->object().get_component<engine::camera>();
+  return eye && eye->enabled();
+}
+
 void PlayerScript::DryShot() {
+  if (!ShotsShow()) return;
   dry_shot_timer_ += scene_ref().clock().delta();
   if (dry_shot_timer_ <= TimeToDeactiveMuzzleFlash) return;
   dry_shot_timer_ = 0;
@@ -507,7 +516,7 @@ void PlayerScript::DryShot() {
 }
 
 void PlayerScript::ShowLanding() {
-  if (!hit.has_collider()) return;
+  if (!hit.has_collider() || !ShotsShow()) return;
   engine::transform& struck = *hit.transform;
   struck_kind kind = struck_kind::surface;
   if (struck.root().object().compare_tag("Enemy"))

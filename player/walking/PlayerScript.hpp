@@ -183,6 +183,7 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   // A held trigger on what a shot does nothing to still looks and sounds like shooting, at the
   // pace of real shots, without spending one.
   void DryShot();
+  [[nodiscard]] bool ShotsShow() const;
 
   engine::routine JumpAnimator(float seconds);
   engine::routine LadderAnimator();

@@ -10,6 +10,7 @@
 
 #include "enemies/shooting/ShootingAI.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/ui/canvas.hpp"
 #include "player/walking/HitMarker.hpp"
 #include "player/walking/ImpactDecal.hpp"
@@ -64,6 +65,7 @@ struct FightFeedbackTest : ::testing::Test {
       if (furnish) furnish(s, level);
     };
     w = std::make_unique<PlayerWorld>(o);
+    w->camera->object().add_component<engine::camera>();
     w->start_play();
     w->step();
   }
@@ -139,6 +141,20 @@ TEST_F(FightFeedbackTest, ShotsAtScenerySpendNothingButShowAndSoundAtTheShotPace
   EXPECT_EQ(w->audio.play_count("impact"), 3);
   EXPECT_EQ(impacts->DecalCount(), 3);
   EXPECT_EQ(spawned("BulletTracer"), 3) << "a shot at scenery shows no tracer";
+}
+
+TEST_F(FightFeedbackTest, WithItsCameraOffThePlayersShotsAtSceneryShowNothing) {
+  build([](engine::scene& s, engine::game_object&) {
+    auto& parent = s.create_object("Pocket");
+    auto& wall = s.create_object("North", &parent);
+    wall.get_transform().set_position({0, 1.7f, 1.5f});
+    wall.add_component<engine::box_collider>().set_size({3, 3, 0.2f});
+  });
+  w->camera->object().get_component<engine::camera>()->set_enabled(false);
+  hold_trigger(9);
+  EXPECT_EQ(w->audio.play_count("shot"), 0);
+  EXPECT_EQ(spawned("BulletTracer"), 0);
+  EXPECT_EQ(impacts->DecalCount(), 0);
 }
 
 TEST_F(FightFeedbackTest, AMissIntoTheSkySoundsButLeavesNoImpact) {
