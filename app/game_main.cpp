@@ -36,6 +36,9 @@
 #include "platform/input/input_state.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/app/game_window.hpp"
+#ifndef __EMSCRIPTEN__
+#include "platform/dev/inspector.hpp"
+#endif
 #include "platform/services/asset_roots.hpp"
 #include "platform/services/local_ad_provider.hpp"
 #include "platform/services/local_analytics.hpp"
@@ -81,6 +84,7 @@ class window_adapter final : public engine::app_window {
   explicit window_adapter(std::unique_ptr<engine::game_window> w) : window_(std::move(w)) {}
   bool poll(engine::input_state& input) override { return window_->poll(input); }
   void draw(engine::scene& s) override { window_->draw(s); }
+  [[nodiscard]] engine::game_window& game() { return *window_; }
   bool screenshot(const std::filesystem::path& file, std::string* error) override {
     return window_->screenshot(file.string(), error);
   }
@@ -338,8 +342,29 @@ int game_main(int argc, char** argv) {
     }
     loop.between_frames = [&watching] { watching->between_frames(); };
   }
+#ifndef __EMSCRIPTEN__
+  std::unique_ptr<engine::inspector> inspecting;
+  if (window) {
+    engine::game_window& game = static_cast<window_adapter&>(*window).game();
+    try {
+      inspecting = std::make_unique<engine::inspector>(
+          [&driver](std::string_view line) { return driver.run_line(line); }, options->dev, &game);
+      engine::add_inspector_commands(driver, *inspecting,
+                                     [&runner] { return runner.loaded() ? &runner.current() : nullptr; });
+      loop.hold_frame = [&inspecting] { return inspecting->hold_frame(); };
+    } catch (const std::exception& e) {
+      engine::log::warning(std::string("no inspector: ") + e.what());
+    }
+  }
+#endif
   save_notice notice(keys);
-  loop.after_frame = [&notice](engine::scene& s) { notice.after_frame(s); };
+  // The recorder holds the runner's frame hooks; the loop's own would push it aside.
+  const auto after = [&notice](engine::scene& s) { notice.after_frame(s); };
+  if (recorder) {
+    recorder->also_after_frame(after);
+  } else {
+    loop.after_frame = after;
+  }
   const engine::app_loop_report report = engine::run_app_loop(runner, driver, loop);
 
   if (!options->screenshot.empty()) {

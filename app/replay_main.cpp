@@ -1,10 +1,14 @@
 #include "app/replay_main.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "app/memory_services.hpp"
 #include "platform/app/app_options.hpp"
+#include "platform/app/game_window.hpp"
+#include "platform/input/input_state.hpp"
 #include "platform/app/scene_runner.hpp"
 
 namespace trackshot {
@@ -29,6 +33,36 @@ int check(const replay_setup& setup, const engine::recording& rec, const char* w
   }
 }
 
+// Each replayed frame is drawn and held to the recording's frame time, so it plays at real
+// speed. The window's own events go to an input of their own: only the recording plays. Once
+// the window is closed the rest plays at full speed, unseen, and is checked all the same.
+int replay_in_window(const replay_setup& setup, const engine::recording& rec, engine::game_window& window) {
+  memory_services memory(setup.assets, setup.options.ads);
+  engine::scene_runner runner(setup.registry, memory.services, {setup.scene_file, rec.seed, rec.frame_dt});
+  engine::input_state ignored;
+  bool closed = false;
+  using clock = std::chrono::steady_clock;
+  auto next = clock::now();
+  const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(rec.frame_dt));
+  runner.set_frame_hooks([&] { closed = closed || !window.poll(ignored); },
+                         [&](engine::scene& s) {
+                           if (closed) return;
+                           window.draw(s);
+                           next += frame;
+                           std::this_thread::sleep_until(next);
+                         });
+  try {
+    const engine::replay_report report = engine::replay(rec, runner);
+    runner.set_frame_hooks({}, {});
+    std::printf("trackshot: replay: %s\n", report.describe().c_str());
+    return report.matched ? exit_ok : exit_failed;
+  } catch (const std::exception& e) {
+    runner.set_frame_hooks({}, {});
+    std::fprintf(stderr, "trackshot: replay: %s\n", e.what());
+    return exit_failed;
+  }
+}
+
 }  // namespace
 
 int replay_main(const replay_setup& setup, const std::string& file) {
@@ -42,6 +76,13 @@ int replay_main(const replay_setup& setup, const std::string& file) {
   if (!rec) {
     std::fprintf(stderr, "trackshot: %s\n", error.c_str());
     return exit_bad_argument;
+  }
+  if (!setup.options.headless) {
+    std::string why;
+    if (auto window = engine::game_window::open(engine::game_window::default_width,
+                                                engine::game_window::default_height, &why))
+      return replay_in_window(setup, *rec, *window);
+    std::fprintf(stderr, "trackshot: the game window could not open (%s); replaying headless\n", why.c_str());
   }
   return check(setup, *rec, "replay");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The command line's recording tools: --replay FILE plays a recording back headless and checks
-// its state hashes; --record FILE and --sync-test wrap a headless run (the autoplay bot's, a
+// The command line's recording tools: --replay FILE plays a recording back, in the window at
+// real speed (headless with --headless, or when no window opens), and checks its state hashes; --record FILE and --sync-test wrap a headless run (the autoplay bot's, a
 // script's or a number of frames) in a recorder and, at its end, write the file or play the
 // run once more from the same start and stop at the first frame whose state differs.
 

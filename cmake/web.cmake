@@ -27,6 +27,8 @@ add_link_options(${WEB_FLAGS})
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/nav/nav_mesh.cpp)
+# The inspector is a desktop tool: Dear ImGui is not built for the web.
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/platform/dev/")
 add_library(trackshot_platform STATIC ${PLATFORM_SOURCES})
 # The shim folder comes first: it supplies <coroutine> to this libc++.
 target_include_directories(trackshot_platform BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/platform/web/shim)

@@ -3,8 +3,8 @@
 
 - a file below app/ (the game rooms, platform/) that includes app/;
 - platform/ including the game;
-- a Bullet, SDL, GL, Recast or Emscripten header included above platform/ outside bench/, directly or
-  through a platform/ header;
+- a Bullet, SDL, GL, Recast, Dear ImGui or Emscripten header included above platform/ outside bench/,
+  directly or through a platform/ header;
 - two game rooms that include each other, unless the pair is listed under "Two-way includes"
   in docs/architecture.md (two pairs at most, each with its reason).
 
@@ -20,7 +20,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 GAME = ("core", "player", "enemies", "props", "modes", "minigames", "ads")
 MAX_PAIRS = 2
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
-BACKEND = re.compile(r"^(SDL|SDL2/|GL/|GLES|epoxy/|glad/|bt[A-Z]|Bullet|LinearMath/|Recast|Detour|DebugUtils/|emscripten)")
+BACKEND = re.compile(r"^(SDL|SDL2/|GL/|GLES|epoxy/|glad/|bt[A-Z]|Bullet|LinearMath/|Recast|Detour|DebugUtils/|emscripten|"
+                     r"imgui|imstb_|imconfig)")
 PAIR = re.compile(r"^- `([^`]+)/` and `([^`]+)/`:", re.MULTILINE)
 
 
@@ -82,9 +83,9 @@ def main():
                 if top == "platform" and first in GAME:
                     faults.append(f"{rel}: includes {name}, but platform/ includes nothing of the game")
                 if top != "platform" and kind == "<" and BACKEND.match(name):
-                    faults.append(f"{rel}: includes <{name}>; Bullet, SDL, GL and Recast stay behind platform/")
+                    faults.append(f"{rel}: includes <{name}>; Bullet, SDL, GL, Recast and ImGui stay behind platform/")
                 if top != "platform" and name in leaky:
-                    faults.append(f"{rel}: includes {name}, which brings in a Bullet, SDL, GL or Recast header")
+                    faults.append(f"{rel}: includes {name}, which brings in a Bullet, SDL, GL, Recast or ImGui header")
                 if top in GAME and first in GAME:
                     edge = (room_of(rel), room_of(name))
                     if edge[0] != edge[1]:

@@ -45,6 +45,12 @@ app_loop_report run_app_loop(scene_runner& runner, automation& driver, const app
       const auto now = std::chrono::steady_clock::now();
       const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
       last = now;
+      if (settings.hold_frame && settings.hold_frame()) {
+        if (!window->poll(input_state::of(runner.current()))) report.window_closed = true;
+        window->draw(runner.current());
+        --n;
+        continue;
+      }
       if (settings.between_frames) settings.between_frames();
       runner.step(dt);
     }

@@ -18,6 +18,7 @@ struct app_loop_settings {
   long long frames = -1;           // without a script: how many frames; -1 until the window closes
   std::function<void()> between_frames;  // without a script: run before each frame (hot reload)
   std::function<void(scene&)> after_frame;  // after each frame, before it is drawn
+  std::function<bool()> hold_frame;  // with a window and no script: true draws the frame without running it (a pause)
 };
 
 struct app_loop_report {

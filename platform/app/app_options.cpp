@@ -37,7 +37,7 @@ bool parse_float(const std::string& s, float& out) {
 // The options as text, as CLI11 finds them; app_options::parse checks and converts them with
 // messages that name the option and the value.
 struct raw_options {
-  bool headless = false, demo = false, help = false, no_fire = false, qa = false, sync_test = false, watch = false, show_bot = false;
+  bool headless = false, demo = false, help = false, no_fire = false, qa = false, sync_test = false, watch = false, show_bot = false, dev = false;
   std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads, record, replay;
   std::vector<std::string> assets;
 };
@@ -130,6 +130,7 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
       ->type_name("N");
   app->add_option("--level", r.level, "(autoplay) the level to start at, zero-based")->type_name("INDEX");
   app->add_flag("--no-fire", r.no_fire, "(autoplay) the bot never fires");
+  app->add_flag("--dev", r.dev, "open the inspector from the start (F1 opens and closes it in the window)");
   app->add_flag("--show", r.show_bot,
                 "(autoplay) play in the window at real speed, when one can open, to watch the bot");
   return app;
@@ -184,6 +185,7 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
   o.help = r.help;
   if (!o.demo_args.empty() && !o.demo) return std::string("--levels, --level and --no-fire go with --demo");
   o.show_bot = r.show_bot;
+  o.dev = r.dev;
   if (o.show_bot && (!o.demo || o.headless)) return std::string("--show goes with --autoplay, without --headless");
   return std::nullopt;
 }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/dev/window_tool.hpp"
 #include "platform/diag/log.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/app/finger_numbers.hpp"
@@ -199,6 +200,7 @@ bool game_window::poll(input_state& input) {
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (tool_ && tool_->take(e)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -274,6 +276,7 @@ void game_window::draw(scene& s) {
     [[maybe_unused]] driver_allocations_scope driver_scope;  // the driver compiles and caches on first use
     renderer_->draw(plan_, ui_, width_, height_);
     renderer_->present(width_, height_);
+    if (tool_) tool_->draw(s, sdl_->window_size(), width_, height_);
     SDL_GL_SwapWindow(sdl_->window);
   }
   const double end = now_seconds();

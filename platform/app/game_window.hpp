@@ -19,6 +19,7 @@ namespace engine {
 
 class input_state;
 class scene;
+class window_tool;
 
 class game_window {
  public:
@@ -64,6 +65,8 @@ class game_window {
   void set_draw_ui(bool on) { draw_ui_ = on; }
   // Drawn over the scene's UI on every frame until changed (simulated ad screens, tool marks).
   [[nodiscard]] ui_draw_list& overlay() { return overlay_list_; }
+  // A tool over the game (the inspector): it sees each event first and draws over each frame.
+  void set_tool(window_tool* tool) { tool_ = tool; }
 
  private:
   struct sdl;
@@ -83,6 +86,7 @@ class game_window {
   bool stats_shown_ = false;
   bool draw_ui_ = true;
   double last_frame_ = -1;
+  window_tool* tool_ = nullptr;
 };
 
 }  // namespace engine

@@ -57,6 +57,42 @@ void set_keys(key_store& store, const key_entries& keys) {
   for (const auto& [k, v] : keys) store.set_int(k, v);
 }
 
+nlohmann::json xy(vec2 v) { return nlohmann::json::array({v.x, v.y}); }
+vec2 xy_from(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
+
+nlohmann::json mouse_json(const recorded_mouse& m) {
+  nlohmann::json j = nlohmann::json::object();
+  if (m.position) j["at"] = xy(*m.position);
+  if (m.motion) j["motion"] = xy(*m.motion);
+  if (!m.buttons_down.empty()) j["down"] = m.buttons_down;
+  if (!m.buttons_up.empty()) j["up"] = m.buttons_up;
+  if (m.as_touch) j["as_touch"] = *m.as_touch;
+  return j;
+}
+
+recorded_mouse mouse_from(const nlohmann::json& j) {
+  recorded_mouse m;
+  if (j.contains("at")) m.position = xy_from(j.at("at"));
+  if (j.contains("motion")) m.motion = xy_from(j.at("motion"));
+  m.buttons_down = j.value("down", std::vector<int>{});
+  m.buttons_up = j.value("up", std::vector<int>{});
+  for (const auto* list : {&m.buttons_down, &m.buttons_up})
+    for (const int b : *list)
+      if (b < 0 || b >= input_state::mouse_button_count)
+        throw std::invalid_argument("mouse button " + std::to_string(b) + " is not 0, 1 or 2");
+  if (j.contains("as_touch")) m.as_touch = j.at("as_touch").get<bool>();
+  return m;
+}
+
+// A frame's mouse into the input, in the order the window gives it: mode, pointer, buttons.
+void inject_mouse(input_state& in, const recorded_mouse& m) {
+  if (m.as_touch) in.set_mouse_as_touch(*m.as_touch);
+  if (m.position) in.set_mouse_position(*m.position);
+  if (m.motion) in.add_mouse_motion(*m.motion);
+  for (const int b : m.buttons_down) in.set_mouse_button(b, true);
+  for (const int b : m.buttons_up) in.set_mouse_button(b, false);
+}
+
 void read_line(recording& r, const nlohmann::json& j) {
   const std::uint64_t frame = j.at("frame").get<std::uint64_t>();
   if (j.contains("reload")) {
@@ -69,10 +105,11 @@ void read_line(recording& r, const nlohmann::json& j) {
     r.frame_count = frame;
     r.final_hash = from_hex(j.at("end").get<std::string>());
   } else {
-    recorded_frame f{frame, {}, {}, {}};
+    recorded_frame f{frame, {}, {}, {}, {}};
     for (const auto& t : j.value("touches", nlohmann::json::array()))
       f.touches.push_back({t.at(0).get<int>(), phase_from(t.at(1).get<std::string>()),
                            {t.at(2).get<float>(), t.at(3).get<float>()}});
+    if (j.contains("mouse")) f.mouse = mouse_from(j.at("mouse"));
     f.keys_down = j.value("keys_down", std::vector<std::string>{});
     f.keys_up = j.value("keys_up", std::vector<std::string>{});
     r.frames.push_back(std::move(f));
@@ -100,6 +137,7 @@ void recording::write(std::ostream& out) const {
       for (const recorded_touch& t : frames[f].touches)
         touches.push_back({t.finger, phase_names[static_cast<int>(t.phase)], t.position.x, t.position.y});
       if (!touches.empty()) j["touches"] = touches;
+      if (!frames[f].mouse.empty()) j["mouse"] = mouse_json(frames[f].mouse);
       if (!frames[f].keys_down.empty()) j["keys_down"] = frames[f].keys_down;
       if (!frames[f].keys_up.empty()) j["keys_up"] = frames[f].keys_up;
       out << j.dump() << "\n";
@@ -180,12 +218,15 @@ void recorder::reload_begins() {
 }
 
 void recorder::after_frame(scene& s) {
+  if (also_after_) also_after_(s);
   const std::uint64_t frame = runner_.frames() - 1;
   const input_state& in = input_state::of(s);
-  recorded_frame f{frame, {}, in.keys_pressed(), in.keys_released()};
+  recorded_frame f{frame, {}, in.keys_pressed(), in.keys_released(), mouse_changes(in)};
   for (const touch& t : in.touches())
-    if (t.phase != touch_phase::stationary) f.touches.push_back({t.finger_id, t.phase, t.position});
-  if (!f.touches.empty() || !f.keys_down.empty() || !f.keys_up.empty()) rec_.frames.push_back(std::move(f));
+    if (t.phase != touch_phase::stationary && !in.touch_from_mouse(t.finger_id))
+      f.touches.push_back({t.finger_id, t.phase, t.position});
+  if (!f.touches.empty() || !f.mouse.empty() || !f.keys_down.empty() || !f.keys_up.empty())
+    rec_.frames.push_back(std::move(f));
   // A reload the scene asks for happens after this hook, inside the same step.
   reload_asked_by_scene_ = s.reload_requested();
   if ((frame + 1) % static_cast<std::uint64_t>(interval_) == 0) {
@@ -193,6 +234,29 @@ void recorder::after_frame(scene& s) {
     c.hash = state_hash(c.objects);
     rec_.checkpoints.push_back(std::move(c));
   }
+}
+
+// A finger that holds the mouse (touch as mouse) moves it too; that comes back on replay from
+// the finger itself, so only the mouse's own changes are kept.
+recorded_mouse recorder::mouse_changes(const input_state& in) {
+  recorded_mouse m;
+  if (in.mouse_as_touch() != last_as_touch_) m.as_touch = in.mouse_as_touch();
+  last_as_touch_ = in.mouse_as_touch();
+  bool finger_moves_it = false;
+  if (in.touch_as_mouse())
+    for (const touch& t : in.touches())
+      if (!in.touch_from_mouse(t.finger_id)) finger_moves_it = true;
+  const vec2 at = in.mouse_position();
+  if (!finger_moves_it) {
+    if (at != last_pointer_) m.position = at;
+    if (in.mouse_motion() != at - last_pointer_) m.motion = in.mouse_motion();
+    for (int b = 0; b < input_state::mouse_button_count; ++b) {
+      if (in.mouse_button_down(b)) m.buttons_down.push_back(b);
+      if (in.mouse_button_up(b)) m.buttons_up.push_back(b);
+    }
+  }
+  last_pointer_ = at;
+  return m;
 }
 
 recording recorder::finish() {
@@ -237,6 +301,7 @@ replay_report replay(const recording& rec, scene_runner& runner) {
     }
     input_state& in = input_state::of(runner.current());
     for (; f < rec.frames.size() && rec.frames[f].frame == frame; ++f) {
+      inject_mouse(in, rec.frames[f].mouse);
       for (const recorded_touch& t : rec.frames[f].touches) in.inject_touch(t.finger, t.phase, t.position);
       for (const std::string& k : rec.frames[f].keys_down) in.set_key(k, true);
       for (const std::string& k : rec.frames[f].keys_up) in.set_key(k, false);

@@ -6,10 +6,11 @@
 // the same keys and seed, feeds the same input at the same frames and checks each hash: the
 // first frame whose hash differs is reported with the objects that differ.
 //
-// The file is JSON lines: a header line, then one line per frame with input, per reload and per
-// checkpoint, and an end line with the last frame and the final hash.
+// The file is JSON lines: a header line, then one line per frame with input (fingers, the mouse,
+// keys), per reload and per checkpoint, and an end line with the last frame and the final hash.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -29,11 +30,24 @@ struct recorded_touch {
   vec2 position{0, 0};
 };
 
+// The mouse's part of a frame: what changed, as the window or the script gave it.
+struct recorded_mouse {
+  std::optional<vec2> position;  // where the pointer moved to
+  std::optional<vec2> motion;    // its motion, when it was not the move between positions
+  std::vector<int> buttons_down;
+  std::vector<int> buttons_up;
+  std::optional<bool> as_touch;  // the left button began or stopped standing for the first touch
+  [[nodiscard]] bool empty() const {
+    return !position && !motion && buttons_down.empty() && buttons_up.empty() && !as_touch;
+  }
+};
+
 struct recorded_frame {
   std::uint64_t frame = 0;
-  std::vector<recorded_touch> touches;
+  std::vector<recorded_touch> touches;  // fingers; the mouse's own touch is in `mouse`
   std::vector<std::string> keys_down;
   std::vector<std::string> keys_up;
+  recorded_mouse mouse{};
 };
 
 using key_entries = std::vector<std::pair<std::string, std::int32_t>>;
@@ -77,17 +91,25 @@ class recorder {
 
   // Stops recording, takes the final hash and returns what was recorded.
   recording finish();
+  // Run after each recorded frame (the recorder holds the runner's frame hooks, so what else
+  // the app does after a frame comes through here).
+  void also_after_frame(std::function<void(scene&)> f) { also_after_ = std::move(f); }
 
  private:
   void before_frame();
   void after_frame(scene& s);
   void reload_begins();
 
+  recorded_mouse mouse_changes(const input_state& in);
+
   scene_runner& runner_;
   recording rec_;
   int interval_;
+  vec2 last_pointer_{0, 0};
+  bool last_as_touch_ = false;
   bool reload_asked_by_scene_ = false;
   bool finished_ = false;
+  std::function<void(scene&)> also_after_;
 };
 
 struct replay_report {

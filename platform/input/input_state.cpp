@@ -315,6 +315,12 @@ bool input_state::mouse_button(int button) const {
   return buttons_[button];
 }
 
+bool input_state::touch_from_mouse(int finger_id) const {
+  for (const auto& t : tracked_)
+    if (t.state.finger_id == finger_id) return t.synthetic;
+  return false;
+}
+
 bool input_state::mouse_button_down(int button) const {
   check_button(button, "mouse_button_down");
   return buttons_down_[button];

@@ -77,6 +77,10 @@ class input_state {
   [[nodiscard]] bool mouse_button_down(int button) const;
   [[nodiscard]] bool mouse_button_up(int button) const;
   [[nodiscard]] vec2 mouse_position() const { return mouse_position_; }
+  // The pointer's motion this frame in pixels (before the sensitivity).
+  [[nodiscard]] vec2 mouse_motion() const { return mouse_motion_; }
+  // Whether the touch with this finger id is the left mouse button's (mouse as touch).
+  [[nodiscard]] bool touch_from_mouse(int finger_id) const;
   // "Mouse X", "Mouse Y" (pointer motion this frame times the sensitivity); other names
   // return 0 and note the unknown name once in the debug log.
   [[nodiscard]] float axis(std::string_view name) const;
