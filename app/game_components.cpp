@@ -1,6 +1,7 @@
 #include "app/game_components.hpp"
 
 #include "ads/register.hpp"
+#include "core/hints/register.hpp"
 #include "core/register.hpp"
 #include "core/track/register.hpp"
 #include "enemies/bodyguard/register.hpp"
@@ -28,6 +29,7 @@ namespace trackshot {
 void register_game_components(engine::component_registry& registry) {
   register_core_components(registry);
   register_track_components(registry);
+  register_hint_components(registry);
   register_walking_components(registry);
   register_shooting_components(registry);
   register_movers_components(registry);

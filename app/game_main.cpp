@@ -29,6 +29,7 @@
 #include "platform/app/scene_runner.hpp"
 #include "platform/audio/audio_output.hpp"
 #include "platform/audio/clip_library.hpp"
+#include "platform/audio/background_audio_output.hpp"
 #include "platform/audio/sdl_audio_output.hpp"
 #include "platform/audio/silent_audio_output.hpp"
 #include "platform/data/builtin_components.hpp"
@@ -93,13 +94,11 @@ class window_adapter final : public engine::app_window {
   std::unique_ptr<engine::game_window> window_;
 };
 
-// The window build is heard through SDL's device; without one the game goes on silent, which
-// is an ordinary case on servers and under Xvfb, so it is logged rather than reported.
+// The window build is heard through SDL's device, opened while the first frame is made; without
+// one the game goes on silent, which is an ordinary case on servers and under Xvfb, so it is
+// logged rather than reported.
 std::unique_ptr<engine::audio_output> open_audio() {
-  std::string why;
-  if (auto out = engine::open_sdl_audio_output(&why)) return out;
-  engine::log::warning("no sound: " + why + "; playing silent");
-  return std::make_unique<engine::silent_audio_output>();
+  return std::make_unique<engine::background_audio_output>(&engine::open_sdl_audio_output);
 }
 
 // Each frame the bot plays is drawn and held to the frame time, so it runs at real speed.

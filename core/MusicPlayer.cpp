@@ -3,7 +3,6 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/store/key_store.hpp"
 
 namespace trackshot {
 
@@ -16,10 +15,11 @@ void MusicPlayer::fields(engine::field_visitor& v) {
 }
 
 void MusicPlayer::on_frame() {
+  levels_.apply(scene_ref());
   if (!Source) return;
-  const engine::key_store& keys = scene_ref().keys();
-  const float level = keys.has("MusicVolume") ? static_cast<float>(keys.get_int("MusicVolume")) / 100.0f : 1.0f;
-  Source->volume = Volume * std::clamp(level, 0.0f, 1.0f);
+  Source->volume = Volume;
+  Source->music = true;
+  Source->spatial = false;
   const std::string& want = Menu && Menu->active_in_hierarchy() ? MenuClip : PlayClip;
   if (Source->clip == want && Source->is_playing()) return;
   Source->clip = want;

@@ -1,11 +1,13 @@
 #pragma once
 // The music: the menu's loop while the main menu shows, the play loop otherwise, on its own
-// looping audio source. The level of the music is the saved "MusicVolume" (0 to 100; 100
-// when never set).
+// looping audio source, heard unplaced. Every frame it also gives the player's stored music
+// and effects volumes to the scene's sound (see SoundSettings.hpp), so a change is heard at
+// once and a reloaded scene starts at the stored levels.
 
 #include <string>
 #include <string_view>
 
+#include "core/SoundSettings.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/handle.hpp"
 
@@ -28,6 +30,9 @@ class MusicPlayer : public engine::behaviour<MusicPlayer> {
 
   void fields(engine::field_visitor& v) override;
   void on_frame() override;
+
+ private:
+  sound_levels levels_;
 };
 
 }  // namespace trackshot

@@ -31,7 +31,12 @@ void SoundManager::describe(engine::operations<SoundManager>& ops) {
   ops.add("HitSoundFunction", &SoundManager::HitSoundFunction);
 }
 
-void SoundManager::on_created() { ins = this; }
+void SoundManager::on_created() {
+  ins = this;
+  for (auto* source : {&FireSound, &FootStepSound, &ReloadSound, &LevelCompletedSound,
+                       &LevelFailedSound, &ClickSound, &CashSound, &HitSound})
+    if (*source) (*source)->spatial = false;
+}
 
 void SoundManager::on_first_frame() {
   engine::Ref<SoundManager> self(this);

@@ -2,7 +2,8 @@
 // The scene's shared sound sources: shot, footstep, reload, the level-complete and
 // level-failed jingles, the UI click, the cash chime and the player's hit. It decides which
 // sound may restart and paces footsteps to one per interval. Every button in the scene
-// clicks when pressed.
+// clicks when pressed. Its sounds are the player's own and the UI's: heard unplaced, as from
+// the listener, wherever the manager stands.
 
 #include <string_view>
 

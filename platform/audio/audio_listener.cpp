@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void audio_listener::on_enabled() { audio_system::of(scene_ref()).listener_changed(true); }
-void audio_listener::on_disabled() { audio_system::of(scene_ref()).listener_changed(false); }
+void audio_listener::on_enabled() { audio_system::of(scene_ref()).listener_changed(*this, true); }
+void audio_listener::on_disabled() { audio_system::of(scene_ref()).listener_changed(*this, false); }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // Sums playing voices into an interleaved float buffer at the device's rate: each mono clip is
-// resampled (linear interpolation, rate × pitch) and spread to every channel. Not thread-safe:
+// resampled (linear interpolation, rate × pitch) and spread to every channel, the first two
+// (left, right) balanced by the voice's pan: a voice panned right keeps its full level on the
+// right and fades on the left, a centred one plays at full level on both. Not thread-safe:
 // the SDL output calls it under the device lock; tests call it directly.
 
 #include <cstddef>
@@ -21,6 +23,7 @@ class audio_mixer {
 
   void add(voice_id id, const sound_play& p);
   void stop(voice_id id);
+  void adjust(voice_id id, float volume, float pan);
   void set_master_volume(float volume) { master_ = volume; }
 
   // Adds every voice into `out` (frames × channels samples, not cleared first) and advances
@@ -38,6 +41,7 @@ class audio_mixer {
     double position;  // in clip samples
     double step;      // clip samples per device frame
     float gain;
+    float pan;
     bool loop;
   };
   // Writes one voice into out; false when it has run out.

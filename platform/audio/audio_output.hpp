@@ -20,6 +20,7 @@ struct sound_play {
   float pitch = 1;   // playback rate; above 0
   bool loop = false;
   std::string_view source{};  // path of the playing object, for logs and tests; valid during play()
+  float pan = 0;              // -1 only the left channel .. 0 both .. 1 only the right
 };
 
 class audio_output {
@@ -29,6 +30,9 @@ class audio_output {
   virtual voice_id play(const sound_play& p) = 0;
   // Cuts the voice now; an unknown or finished id is ignored.
   virtual void stop(voice_id v) = 0;
+  // A playing voice's volume and pan change (its source or the listener moved, a volume
+  // setting changed); an unknown or finished id is ignored.
+  virtual void adjust(voice_id v, float volume, float pan) = 0;
   // The voice's game time is up: the output lets its last samples run out and forgets it.
   virtual void release(voice_id v) = 0;
   // Overall gain, 0 .. 1 (0 while the scene has no enabled audio listener).

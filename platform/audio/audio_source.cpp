@@ -24,6 +24,15 @@ void audio_source::fields(field_visitor& v) {
   field(v, "pitch", pitch);
   field(v, "loop", loop);
   field(v, "play_on_awake", play_on_awake);
+  field(v, "spatial", spatial);
+  field(v, "min_distance", min_distance);
+  field(v, "max_distance", max_distance);
+  field(v, "music", music);
+}
+
+sound_placement audio_source::placement() const {
+  return {music ? sound_group::music : sound_group::effects,
+          spatial ? &get_transform() : nullptr, min_distance, max_distance};
 }
 
 void audio_source::live_fields(field_visitor& v) {
@@ -76,14 +85,14 @@ void audio_source::play() {
   auto& sys = audio_system::of(scene_ref());
   sys.stop(main_);
   main_ = 0;
-  if (clip_ptr c = resolved_clip()) main_ = sys.start(c, volume, pitch, loop, source_path());
+  if (clip_ptr c = resolved_clip()) main_ = sys.start(c, volume, pitch, loop, source_path(), placement());
 }
 
 void audio_source::play_one_shot(const clip_ptr& c, float volume_scale) {
   if (!c || !ready_to_play("play_one_shot")) return;
   prune_one_shots();
   auto& sys = audio_system::of(scene_ref());
-  if (voice_id id = sys.start(c, volume * volume_scale, pitch, false, source_path()))
+  if (voice_id id = sys.start(c, volume * volume_scale, pitch, false, source_path(), placement()))
     one_shots_.push_back(id);
 }
 

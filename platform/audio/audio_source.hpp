@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/audio_output.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/scene/component.hpp"
 
 namespace engine {
@@ -25,6 +26,12 @@ struct audio_source_settings {
   float pitch = 1;   // playback rate: 2 plays twice as fast, for half as long
   bool loop = false;
   bool play_on_awake = true;  // play the clip whenever the source becomes enabled
+  // Heard from where the object stands (panned and fading with distance from the listener);
+  // off for sounds heard as the player's own: music, UI, the player's gun.
+  bool spatial = true;
+  float min_distance = 2;   // metres of full level
+  float max_distance = 60;  // metres from which it is silent
+  bool music = false;       // follows the music volume instead of the effects volume
 };
 
 class audio_source : public behaviour<audio_source>, public audio_source_settings {
@@ -69,6 +76,7 @@ class audio_source : public behaviour<audio_source>, public audio_source_setting
   void prune_one_shots() const;
   // The object's path, built again only when a path in the scene may have changed.
   [[nodiscard]] const std::string& source_path();
+  [[nodiscard]] sound_placement placement() const;
 
   voice_id main_ = 0;
   mutable std::vector<voice_id> one_shots_;

@@ -20,13 +20,22 @@ class track {
   [[nodiscard]] double beat() const { return beat_; }
 
   // A note with a soft attack and a decay; it ends before the loop does, so the join is clean.
+  // The partials turn as a phasor and the decay multiplies down, sample by sample: a loop of
+  // music is made in a few milliseconds rather than with millions of sines and exponentials.
   void note(double at_beat, double beats, int midi, float gain, double brightness, double attack = 0.01) {
-    const double hz = midi_hz(midi);
     const double length = beats * beat_;
+    const double step = two_pi * midi_hz(midi) / rate_;
+    const double turn_c = std::cos(step), turn_s = std::sin(step);
+    const double fall = std::exp(-1.5 / (length * rate_));
+    double c = 1, s = 0, decay = 1;
     for_span(at_beat, length, [&](double t) {
-      const double env = std::min({1.0, t / attack, (length - t) / 0.02}) * std::exp(-t * 1.5 / length);
-      const double body = std::sin(two_pi * hz * t) + brightness * std::sin(two_pi * 2 * hz * t) +
-                          brightness * 0.4 * std::sin(two_pi * 3 * hz * t);
+      const double env = std::min({1.0, t / attack, (length - t) / 0.02}) * decay;
+      // sin 2x and sin 3x from sin x and cos x.
+      const double body = s + brightness * 2 * s * c + brightness * 0.4 * s * (3 - 4 * s * s);
+      const double next_c = c * turn_c - s * turn_s;
+      s = s * turn_c + c * turn_s;
+      c = next_c;
+      decay *= fall;
       return gain * env * body;
     });
   }

@@ -50,6 +50,11 @@ class sdl_audio_output final : public audio_output {
     mixer_->stop(v);
     SDL_UnlockAudioDevice(device_);
   }
+  void adjust(voice_id v, float volume, float pan) override {
+    SDL_LockAudioDevice(device_);
+    mixer_->adjust(v, volume, pan);
+    SDL_UnlockAudioDevice(device_);
+  }
   // The mixer drops a voice by itself when its samples run out.
   void release(voice_id) override {}
   void set_master_volume(float volume) override {

@@ -18,6 +18,7 @@ voice_id silent_audio_output::play(const sound_play& p) {
   r.clip.assign(clip);
   r.volume = p.volume;
   r.pitch = p.pitch;
+  r.pan = p.pan;
   r.loop = p.loop;
   r.source.assign(p.source);
   r.state = voice_state::playing;
@@ -49,6 +50,14 @@ void silent_audio_output::end(voice_id v, voice_state state) {
 }
 
 void silent_audio_output::stop(voice_id v) { end(v, voice_state::stopped); }
+
+void silent_audio_output::adjust(voice_id v, float volume, float pan) {
+  if (!std::binary_search(playing_.begin(), playing_.end(), v)) return;
+  if (record* r = recent(v)) {
+    r->volume = volume;
+    r->pan = pan;
+  }
+}
 
 void silent_audio_output::release(voice_id v) { end(v, voice_state::finished); }
 

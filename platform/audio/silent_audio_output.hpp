@@ -21,8 +21,9 @@ class silent_audio_output final : public audio_output {
   struct record {
     voice_id id;
     std::string clip;
-    float volume;
+    float volume;  // the latest, after any adjust
     float pitch;
+    float pan;
     bool loop;
     std::string source;
     voice_state state;
@@ -70,6 +71,7 @@ class silent_audio_output final : public audio_output {
   voice_id play(const sound_play& p) override;
   void stop(voice_id v) override;
   void release(voice_id v) override;
+  void adjust(voice_id v, float volume, float pan) override;
   void set_master_volume(float volume) override { master_ = volume; }
 
   // The latest plays in order, the oldest first (at most recent_limit).

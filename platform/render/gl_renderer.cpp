@@ -12,6 +12,7 @@
 
 #include "platform/render/gl_api.hpp"
 #include "platform/render/gl_shadow_map.hpp"
+#include "platform/render/shader_cache.hpp"
 #include "platform/render/ui_geometry.hpp"
 #include "platform/render/world_shaders.hpp"
 
@@ -56,6 +57,7 @@ GLuint compile(GLenum kind, const char* source, const char* what) {
 }
 
 GLuint link(const char* vs, const char* fs, const char* what) {
+  if (const GLuint cached = cached_program(vs, fs)) return cached;
   const GLuint v = compile(GL_VERTEX_SHADER, vs, what);
   const GLuint f = compile(GL_FRAGMENT_SHADER, fs, what);
   const GLuint p = glCreateProgram();
@@ -72,6 +74,7 @@ GLuint link(const char* vs, const char* fs, const char* what) {
     glDeleteProgram(p);
     throw std::runtime_error(std::string("OpenGL: the ") + what + " program does not link: " + log);
   }
+  keep_program(p, vs, fs);
   return p;
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/diag/log.hpp"
+#include "platform/store/cache_file.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -28,12 +30,32 @@ std::vector<char32_t> wanted_codepoints() {
   return cps;
 }
 
+// A baked page as a cache entry's body: side and glyph count (4 bytes each), ascent, descent and
+// line height, each glyph's nine floats, then the alpha rows.
+template <class T>
+void put(std::string& out, T v) {
+  char b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));
+  out.append(b, sizeof(T));
+}
+
+template <class T>
+T take(std::string_view in, std::size_t& at) {
+  T v;
+  std::memcpy(&v, in.data() + at, sizeof(T));
+  at += sizeof(T);
+  return v;
+}
+
+constexpr std::size_t floats_per_glyph = 9;
+
 }  // namespace
 
 struct font_atlas::font_data {
   std::vector<unsigned char> bytes;
   stbtt_fontinfo info{};
   std::vector<char32_t> present;  // wanted codepoints the font has, sorted
+  std::string identity;           // the file and its version, for the glyph cache
 };
 
 font_atlas::~font_atlas() = default;
@@ -68,7 +90,13 @@ std::unique_ptr<font_atlas> font_atlas::load(const std::string& path, std::strin
   if (std::find(data->present.begin(), data->present.end(), U'?') == data->present.end())
     return fail("the font has no '?' glyph to stand in for missing characters");
   std::sort(data->present.begin(), data->present.end());
+  std::error_code ec;
+  const auto stamp = std::filesystem::last_write_time(path, ec);
+  data->identity = path + "|" + std::to_string(data->bytes.size()) + "|" +
+                   std::to_string(ec ? 0 : stamp.time_since_epoch().count()) + "|" +
+                   std::to_string(data->present.size());
   std::unique_ptr<font_atlas> atlas(new font_atlas());
+  atlas->cache_ = cache_folder("fonts").value_or(std::filesystem::path());
   atlas->font_ = std::move(data);
   return atlas;
 }
@@ -87,7 +115,7 @@ font_atlas* font_atlas::shared(std::string* error) {
 const glyph_page& font_atlas::page(int pixel_size) {
   pixel_size = std::clamp(pixel_size, 1, max_page_size);
   auto it = pages_.find(pixel_size);
-  if (it == pages_.end()) it = pages_.emplace(pixel_size, rasterise(pixel_size)).first;
+  if (it == pages_.end()) it = pages_.emplace(pixel_size, page_of(cached_or_baked(pixel_size))).first;
   return it->second;
 }
 
@@ -97,16 +125,70 @@ float font_atlas::kerning(int pixel_size, char32_t left, char32_t right) const {
                                                                   static_cast<int>(right)));
 }
 
-glyph_page font_atlas::rasterise(int pixel_size) const {
-  glyph_page page;
+std::string font_atlas::pack(const baked_page& page) {
+  std::string body;
+  body.reserve(20 + page.glyphs.size() * floats_per_glyph * 4 + page.alpha.size());
+  put<std::uint32_t>(body, static_cast<std::uint32_t>(page.side));
+  put<std::uint32_t>(body, static_cast<std::uint32_t>(page.glyphs.size()));
+  for (float f : {page.ascent, page.descent, page.line_height}) put(body, f);
+  for (const glyph_info& g : page.glyphs)
+    for (float f : {g.uv.x, g.uv.y, g.uv.w, g.uv.h, g.offset.x, g.offset.y, g.size.x, g.size.y, g.advance})
+      put(body, f);
+  body.append(reinterpret_cast<const char*>(page.alpha.data()), page.alpha.size());
+  return body;
+}
+
+std::optional<font_atlas::baked_page> font_atlas::unpack(std::string_view body, std::size_t glyphs) {
+  if (body.size() < 20) return std::nullopt;
+  std::size_t at = 0;
+  baked_page page;
+  const auto side = take<std::uint32_t>(body, at);
+  const auto count = take<std::uint32_t>(body, at);
+  if (count != glyphs || side < 1 || side > max_atlas_side ||
+      body.size() != 20 + count * floats_per_glyph * 4 + std::size_t{side} * side)
+    return std::nullopt;
+  page.side = static_cast<int>(side);
+  page.ascent = take<float>(body, at);
+  page.descent = take<float>(body, at);
+  page.line_height = take<float>(body, at);
+  page.glyphs.resize(count);
+  for (glyph_info& g : page.glyphs)
+    for (float* f : {&g.uv.x, &g.uv.y, &g.uv.w, &g.uv.h, &g.offset.x, &g.offset.y, &g.size.x, &g.size.y, &g.advance})
+      *f = take<float>(body, at);
+  page.alpha.assign(body.begin() + static_cast<std::ptrdiff_t>(at), body.end());
+  return page;
+}
+
+font_atlas::baked_page font_atlas::cached_or_baked(int pixel_size) const {
+  const std::string key = "glyphs|" + font_->identity + "|" + std::to_string(pixel_size);
+  const std::filesystem::path file = cache_.empty() ? cache_ : cache_entry_path(cache_, key);
+  if (!cache_.empty()) {
+    std::string why;
+    if (const auto body = read_cache_entry(file, key, &why)) {
+      if (auto page = unpack(*body, font_->present.size())) {
+        page->pixel_size = pixel_size;
+        return std::move(*page);
+      }
+      why = "its glyphs do not fit the font";
+    }
+    if (!why.empty()) log::info("glyph cache: ignoring '" + file.string() + "': " + why);
+  }
+  baked_page page = bake(pixel_size);
   page.pixel_size = pixel_size;
+  std::string why;
+  if (!cache_.empty() && !write_cache_entry(file, key, pack(page), &why))
+    log::info("glyph cache: " + why + "; the glyphs will be baked again next time");
+  return page;
+}
+
+font_atlas::baked_page font_atlas::bake(int pixel_size) const {
+  baked_page page;
   const float scale = stbtt_ScaleForMappingEmToPixels(&font_->info, static_cast<float>(pixel_size));
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&font_->info, &ascent, &descent, &gap);
   page.ascent = static_cast<float>(ascent) * scale;
   page.descent = static_cast<float>(-descent) * scale;
   page.line_height = static_cast<float>(ascent - descent + gap) * scale;
-  page.codepoints = font_->present;
 
   std::vector<int> cps(font_->present.begin(), font_->present.end());
   std::vector<stbtt_packedchar> packed(cps.size());
@@ -118,27 +200,17 @@ glyph_page font_atlas::rasterise(int pixel_size) const {
 
   // The smallest square that holds every glyph.
   int side = 128;
-  std::vector<unsigned char> alpha;
   for (;; side *= 2) {
-    alpha.assign(static_cast<std::size_t>(side) * side, 0);
+    page.alpha.assign(static_cast<std::size_t>(side) * side, 0);
     stbtt_pack_context ctx;
     int ok = 0;
-    if (stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) {
+    if (stbtt_PackBegin(&ctx, page.alpha.data(), side, side, 0, 1, nullptr)) {
       ok = stbtt_PackFontRanges(&ctx, font_->bytes.data(), 0, &range, 1);
       stbtt_PackEnd(&ctx);
     }
     if (ok || side >= max_atlas_side) break;
   }
-
-  // stb writes rows from the top; texture rows run upward.
-  std::vector<color32> px(alpha.size());
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x)
-      px[static_cast<std::size_t>((side - 1 - y) * side + x)] = {255, 255, 255, alpha[static_cast<std::size_t>(y * side + x)]};
-  page.atlas = std::make_shared<texture>(side, side);
-  page.atlas->set_pixels32(px);
-  page.atlas->name = "ui glyphs " + std::to_string(pixel_size) + "px";
-  page.atlas->apply();
+  page.side = side;
 
   const float inv = 1.0f / static_cast<float>(side);
   page.glyphs.reserve(packed.size());
@@ -150,6 +222,27 @@ glyph_page font_atlas::rasterise(int pixel_size) const {
     g.advance = p.xadvance;
     page.glyphs.push_back(g);
   }
+  return page;
+}
+
+glyph_page font_atlas::page_of(baked_page baked) const {
+  glyph_page page;
+  page.pixel_size = baked.pixel_size;
+  page.ascent = baked.ascent;
+  page.descent = baked.descent;
+  page.line_height = baked.line_height;
+  page.codepoints = font_->present;
+  page.glyphs = std::move(baked.glyphs);
+  // stb writes rows from the top; texture rows run upward.
+  const int side = baked.side;
+  std::vector<color32> px(baked.alpha.size());
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      px[static_cast<std::size_t>((side - 1 - y) * side + x)] = {255, 255, 255, baked.alpha[static_cast<std::size_t>(y * side + x)]};
+  page.atlas = std::make_shared<texture>(side, side);
+  page.atlas->set_pixels32(px);
+  page.atlas->name = "ui glyphs " + std::to_string(baked.pixel_size) + "px";
+  page.atlas->apply();
   return page;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // Glyphs of the UI font (DejaVu Sans) rasterised with stb_truetype into one atlas texture per
 // pixel size, so that text drawn at the screen's scale maps one atlas pixel to one screen pixel.
+// A page is baked the first time its size is drawn and kept in the cache's "fonts" folder
+// (platform/store/cache_file.hpp) for the next start, keyed by the font file, its size and date
+// and the pixel size; an entry that does not read back soundly is baked again.
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/rect.hpp"
@@ -56,9 +63,22 @@ class font_atlas {
  private:
   font_atlas() = default;
   struct font_data;
-  [[nodiscard]] glyph_page rasterise(int pixel_size) const;
+  // A page before its texture: the alpha rows as stb writes them, from the top.
+  struct baked_page {
+    int pixel_size = 0;
+    float ascent = 0, descent = 0, line_height = 0;
+    int side = 0;
+    std::vector<std::uint8_t> alpha;
+    std::vector<glyph_info> glyphs;
+  };
+  [[nodiscard]] baked_page bake(int pixel_size) const;
+  [[nodiscard]] baked_page cached_or_baked(int pixel_size) const;
+  [[nodiscard]] glyph_page page_of(baked_page baked) const;
+  [[nodiscard]] static std::string pack(const baked_page& page);
+  [[nodiscard]] static std::optional<baked_page> unpack(std::string_view body, std::size_t glyphs);
 
   std::unique_ptr<font_data> font_;
+  std::filesystem::path cache_;
   std::map<int, glyph_page> pages_;
 };
 

@@ -83,6 +83,8 @@ TEST(DiskAudio, TheRecordingHoldsTheMenuMusicAClickAndAShot) {
     std::fflush(game);
     std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   };
+  // The music at 30 % (the player's setting, heard at once) lets the click stand out of it.
+  say("key set MusicVolume 30", 0.0);
   say("frames 30", 1.0);
   say("click #start_button", 0.8);
   say("frames 5", 0.3);

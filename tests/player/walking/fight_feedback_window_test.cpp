@@ -78,7 +78,9 @@ std::shared_ptr<engine::texture> load(const std::string& file) {
   return t;
 }
 
-const std::vector<std::string> to_first_stop{"frames 5", "click #start_button", "frames 240"};
+// The walking levels' first-play hint already told, so its box stands over none of the cues.
+const std::vector<std::string> to_first_stop{"key set HintShownWalking 1", "frames 5", "click #start_button",
+                                             "frames 240"};
 
 void add(std::vector<std::string>& lines, std::initializer_list<std::string> more) {
   lines.insert(lines.end(), more.begin(), more.end());
@@ -107,9 +109,10 @@ TEST(FightFeedbackWindow, AMissMarksTheWallAndHitsFlashTheMarkerThenTheKillMarke
   lines.push_back("quit");
   const auto run = test_support::run_windowed(dir.path(), lines);
   ASSERT_EQ(run.status, 0) << run.errors;
-  ASSERT_EQ(run.answers.size(), 18u + 2 * pictures) << run.errors;
-  ASSERT_EQ(run.answers[5]["value"]["collider"], "/Levels/Warehouse/WallBack");
-  ASSERT_EQ(run.answers[15]["value"]["collider"], "/Enemy[2]/Torso");
+  const std::size_t at_stop = to_first_stop.size();  // the answer to the first edit
+  ASSERT_EQ(run.answers.size(), at_stop + 15 + 2 * pictures) << run.errors;
+  ASSERT_EQ(run.answers[at_stop + 2]["value"]["collider"], "/Levels/Warehouse/WallBack");
+  ASSERT_EQ(run.answers[at_stop + 12]["value"]["collider"], "/Enemy[2]/Torso");
 
   // The mark: round the cross-hair (which covers its middle) the wall has turned near black.
   const auto wall = load(shot("wall")), marked = load(shot("marked"));

@@ -1,0 +1,105 @@
+// First-play hints in the game scene: the hint of a level's kind shows when play starts, the
+// player's next touch both dismisses it and reaches the level, and a kind once told stays
+// quiet after a reload while another kind still gets its own.
+#include "core/hints/FirstPlayHint.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/GameManager.hpp"
+#include "platform/app/scene_runner.hpp"
+#include "platform/diag/log.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/text_label.hpp"
+#include "player/walking/TouchPad.hpp"
+#include "support/game_scene_run.hpp"
+
+namespace {
+
+constexpr int warehouse = 0;  // walking
+constexpr int rooftops = 2;   // walking
+constexpr int ridge = 5;      // sniper
+
+struct FirstPlayHints : ::testing::Test {
+  test_support::game_scene_run game;
+  engine::scene_runner* runner = nullptr;
+
+  FirstPlayHints() { game.input().set_screen_size(720, 1280); }
+  // Loads the level and presses start.
+  void play(int level) {
+    game.keys().set_int("Level", level);
+    game.keys().set_int(trackshot::GameManager::picked_level_key, level);
+    runner = &game.runner();
+    ASSERT_TRUE(runner->load().empty());
+    step(2);
+    runner->current().dispatch([] { trackshot::GameManager::ins->play(); });
+    step(2);
+  }
+  void step(int frames) {
+    for (int i = 0; i < frames; ++i) runner->step();
+  }
+  trackshot::FirstPlayHint& hint() {
+    return *runner->current().find_by_id("first_play_hint")->get_component<trackshot::FirstPlayHint>();
+  }
+  bool box_shows() { return runner->current().find_by_id("first_play_hint_box")->active_in_hierarchy(); }
+  std::string text() {
+    return runner->current().find_by_id("first_play_hint_text")->get_component<engine::text_label>()->get_text();
+  }
+};
+
+TEST_F(FirstPlayHints, TheKindsHintShowsAtStartAndTheNextTouchDismissesItAndReachesTheLevel) {
+  play(warehouse);
+  ASSERT_TRUE(box_shows());
+  EXPECT_EQ(hint().showing(), "Walking");
+  EXPECT_NE(text().find("drag to look around"), std::string::npos) << text();
+  step(600);  // the walk to the first stop, where the look pad shows
+  EXPECT_TRUE(box_shows()) << "it waits for the player";
+
+  const engine::vec2 pad{360, 640};
+  game.input().inject_touch(0, engine::touch_phase::began, pad);
+  step(2);
+  EXPECT_FALSE(box_shows());
+  EXPECT_EQ(game.keys().get_int("HintShownWalking"), 1);
+  const auto pad_object = runner->current().find_by_id("touch_pad");
+  ASSERT_NE(pad_object, nullptr);
+  EXPECT_TRUE(pad_object->get_component<trackshot::TouchPad>()->Hold) << "the dismissing touch holds the look pad as any touch would";
+  game.input().inject_touch(0, engine::touch_phase::ended, pad);
+  step(2);
+}
+
+TEST_F(FirstPlayHints, AKindToldOnceStaysQuietAndAnotherKindGetsItsOwn) {
+  game.keys().set_int("HintShownWalking", 1);
+  play(rooftops);
+  EXPECT_FALSE(box_shows());
+  EXPECT_EQ(hint().showing(), "");
+
+  play(ridge);
+  ASSERT_TRUE(box_shows());
+  EXPECT_EQ(hint().showing(), "Sniper");
+  EXPECT_NE(text().find("SCOPE"), std::string::npos) << text();
+}
+
+TEST_F(FirstPlayHints, AWinBeforeAnyTouchPutsItAwayUntold) {
+  play(warehouse);
+  ASSERT_TRUE(box_shows());
+  runner->current().dispatch([] { trackshot::GameManager::ins->LevelComplete(); });
+  step(2);
+  EXPECT_FALSE(box_shows()) << "the confetti and the win panel are not covered";
+  EXPECT_FALSE(game.keys().has("HintShownWalking")) << "not told, so told next time";
+}
+
+TEST_F(FirstPlayHints, EveryLevelHasAKindWithAText) {
+  play(warehouse);
+  const trackshot::FirstPlayHint& h = hint();
+  const auto levels = trackshot::GameManager::ins->Levels.size();
+  ASSERT_EQ(h.LevelKinds.size(), levels) << "a kind for each level of the game manager";
+  ASSERT_EQ(h.Kinds.size(), h.Texts.size());
+  EXPECT_EQ(h.Heights.size(), h.Kinds.size());
+  for (const std::string& kind : h.LevelKinds) {
+    SCOPED_TRACE(kind);
+    EXPECT_NE(std::find(h.Kinds.begin(), h.Kinds.end(), kind), h.Kinds.end());
+  }
+}
+
+}  // namespace
