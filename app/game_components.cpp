@@ -1,6 +1,7 @@
 #include "app/game_components.hpp"
 
 #include "ads/register.hpp"
+#include "core/cues/register.hpp"
 #include "core/hints/register.hpp"
 #include "core/register.hpp"
 #include "core/track/register.hpp"
@@ -49,6 +50,7 @@ void register_game_components(engine::component_registry& registry) {
   register_brick_wall_components(registry);
   register_small_components(registry);
   register_ads_components(registry);
+  register_cues_components(registry);
 }
 
 void register_all_components(engine::component_registry& registry) {

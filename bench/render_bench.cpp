@@ -1,14 +1,21 @@
 // Frames per second of a scene of a few hundred boxes at 720 x 1280, drawn off-screen with
 // Mesa's software rasteriser, and where the time goes: the scene walk that builds the frame
-// plan, the OpenGL submission and rasterisation of that plan, and reading the frame back.
+// plan, the OpenGL submission and rasterisation of that plan, and reading the frame back; and a
+// crowd of skinned characters whose bones move every frame.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "bench/alloc_counter.hpp"
+#include "platform/anim/gltf_model.hpp"
+#include "platform/render/skinned_mesh_renderer.hpp"
+#include "platform/scene/transform.hpp"
+#include "platform/services/asset_roots.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/draw_plan.hpp"
@@ -124,5 +131,73 @@ void BM_FullFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FullFrame)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Characters in rows before the camera, each the humanoid's skinned body on bone objects made
+// from the model's own node tree.
+struct crowd {
+  std::unique_ptr<engine::scene> s = std::make_unique<engine::scene>();
+  std::vector<engine::transform*> thighs;
+};
+
+crowd skinned_crowd(int characters, const engine::gltf_model& model) {
+  crowd c;
+  engine::scene& s = *c.s;
+  engine::input_state::of(s).set_screen_size(width, height);
+  auto& cam = s.create_object("Camera");
+  cam.get_transform().set_position({0, 3, -8});
+  cam.get_transform().set_euler_angles({15, 0, 0});
+  cam.add_component<engine::camera>().field_of_view = 60;
+  for (int i = 0; i < characters; ++i) {
+    auto& root = s.create_object("Character" + std::to_string(i));
+    root.get_transform().set_position({float(i % 10) * 1.2f - 5.4f, 0, float(i / 10) * 2.0f});
+    // A file may list a child before its parent: the tree is joined once every node exists.
+    std::vector<engine::game_object*> bones;
+    for (const engine::model_node& n : model.nodes) {
+      bones.push_back(&s.create_object(n.name, &root));
+      if (n.name.rfind("thigh.", 0) == 0) c.thighs.push_back(&bones.back()->get_transform());
+    }
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+      engine::transform& t = bones[i]->get_transform();
+      if (model.nodes[i].parent >= 0) t.set_parent(&bones[std::size_t(model.nodes[i].parent)]->get_transform(), false);
+      t.set_local_position(model.nodes[i].position);
+    }
+    auto& body = s.create_object("Body", &root);
+    body.add_component<engine::skinned_mesh_renderer>().set_mesh(model.body());
+  }
+  s.start();
+  return c;
+}
+
+void BM_SkinnedCrowd(benchmark::State& state) {
+  std::string error;
+  auto* window = shared_window(&error);
+  if (!window) return state.SkipWithError(("no OpenGL context: " + error).c_str());
+  const engine::asset_roots roots({TRACKSHOT_SOURCE_DIR});
+  const engine::gltf_model* model = engine::model_library::shared().find("anim/humanoid.gltf", &roots, &error);
+  if (!model) return state.SkipWithError(error.c_str());
+  crowd c = skinned_crowd(int(state.range(0)), *model);
+  // The first frames upload the body once and bind each renderer's bones.
+  for (int warm = 0; warm < 2; ++warm) {
+    c.s->run_frame(1.0f / 60);
+    window->draw(*c.s);
+  }
+  window->finish();
+  const auto before = bench_support::allocations();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const float swing = std::sin(float(frames) * 0.1f) * 30;
+    for (std::size_t i = 0; i < c.thighs.size(); ++i)
+      c.thighs[i]->set_local_rotation(engine::euler(i % 2 ? swing : -swing, 0, 0));
+    c.s->run_frame(1.0f / 60);
+    window->draw(*c.s);
+    window->finish();
+    ++frames;
+  }
+  state.counters["draw_calls"] = window->renderer().counters().draw_calls;
+  state.counters["triangles"] = window->renderer().counters().triangles;
+  state.counters["allocs_per_frame"] = double(bench_support::allocations() - before) / double(frames ? frames : 1);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SkinnedCrowd)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

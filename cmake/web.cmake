@@ -19,6 +19,11 @@ foreach(lib nlohmann glm stb CLI)
   file(MAKE_DIRECTORY ${HOST_INCLUDE})
   file(CREATE_LINK /usr/include/${lib} ${HOST_INCLUDE}/${lib} SYMBOLIC)
 endforeach()
+# The glTF reader is one header beside them.
+if(NOT EXISTS /usr/include/tiny_gltf.h)
+  message(FATAL_ERROR "/usr/include/tiny_gltf.h is missing: install tools/web-packages.txt")
+endif()
+file(CREATE_LINK /usr/include/tiny_gltf.h ${HOST_INCLUDE}/tiny_gltf.h SYMBOLIC)
 
 set(WEB_FLAGS -fexceptions)
 # The <coroutine> shim maps onto the experimental names, which this clang warns about.

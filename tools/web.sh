@@ -19,7 +19,8 @@ export NODE_PATH=/usr/share/nodejs
 
 install_packages() {
   if command -v em++ >/dev/null && command -v chromium >/dev/null && command -v dpkg-source >/dev/null &&
-     [ -d /usr/include/CLI ] && [ -d /usr/include/nlohmann ] && [ -d /usr/include/glm ] && [ -d /usr/include/stb ]; then return; fi
+     [ -d /usr/include/CLI ] && [ -d /usr/include/nlohmann ] && [ -d /usr/include/glm ] && [ -d /usr/include/stb ] &&
+     [ -f /usr/include/tiny_gltf.h ]; then return; fi
   if [ "$(id -u)" != 0 ]; then
     echo "web.sh: missing packages; as root: apt-get install $(tr '\n' ' ' <tools/web-packages.txt)" >&2
     exit 1

@@ -1,13 +1,11 @@
 #include "enemies/bodyguard/register.hpp"
 
 #include "enemies/bodyguard/BodyGuard.hpp"
-#include "enemies/bodyguard/StatePoses.hpp"
 
 namespace trackshot {
 
 void register_bodyguard_components(engine::component_registry& registry) {
   registry.add<BodyGuard>();
-  registry.add<StatePoses>();
 }
 
 }  // namespace trackshot

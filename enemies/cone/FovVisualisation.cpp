@@ -92,17 +92,22 @@ engine::mesh FovVisualisation::CreateConeForFieldOfView(float FOVAngle, float FO
 
 void FovVisualisation::CutByObstacles() {
   const engine::transform& t = get_transform();
-  engine::scene& s = scene_ref();
   const engine::vec3 apex = t.position();
+  const std::size_t rim = full_.size() - 1;
+  rim_ends_.resize(rim);
+  rim_reach_.resize(rim);
+  for (std::size_t k = 0; k < rim; ++k) rim_ends_[k] = t.transform_point(full_[k + 1]);
+  engine::physics_world::of(scene_ref())
+      .raycast_fan(apex, rim_ends_, rim_reach_, ObstacleMask, engine::query_triggers::ignore);
+  bool changed = false;
   for (std::size_t k = 1; k < full_.size(); ++k) {
-    const engine::vec3 edge = t.transform_point(full_[k]) - apex;
-    const float length = engine::magnitude(edge);
-    engine::raycast_hit hit;
-    const bool blocked = length > 0 &&
-                         engine::raycast(s, apex, edge / length, hit, length, ObstacleMask,
-                                         engine::query_triggers::ignore);
-    cut_[k] = blocked ? full_[k] * (hit.distance / length) : full_[k];
+    const float length = engine::magnitude(rim_ends_[k - 1] - apex);
+    const engine::vec3 v = length > 0 && rim_reach_[k - 1] < length ? full_[k] * (rim_reach_[k - 1] / length) : full_[k];
+    changed = changed || v != cut_[k];
+    cut_[k] = v;
   }
+  // The cone is cut in its own space: a guard turning in an open room keeps the same mesh.
+  if (!changed) return;
   mesh_->set_vertex_positions(cut_);
   mesh_->recalculate_bounds();
 }

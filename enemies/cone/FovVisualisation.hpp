@@ -71,6 +71,9 @@ class FovVisualisation : public engine::behaviour<FovVisualisation> {
   std::vector<engine::vec3> full_;
   // The cut cone's vertices, rewritten in place at each cut.
   std::vector<engine::vec3> cut_;
+  // Each rim vertex in the world and how far its edge reaches, kept between cuts.
+  std::vector<engine::vec3> rim_ends_;
+  std::vector<float> rim_reach_;
   // The cone's pose at the last cut, and the frames a still cone waits for the next.
   std::uint64_t cut_stamp_ = 0;
   int frames_to_recut_ = 0;

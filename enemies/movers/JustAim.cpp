@@ -3,7 +3,6 @@
 #include "core/GameManager.hpp"
 #include "core/rules/face_toward.hpp"
 #include "core/rules/sight_of_player.hpp"
-#include "enemies/movers/fall_down.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -72,7 +71,6 @@ void JustAim::lose_health(float amount) {
   engine::game_object& root = get_transform().root().object();
   root.set_tag("Untagged");
   IsDead = true;
-  movers::fall_down(root);
   if (const auto anim = root.get_component<engine::animator>()) anim->set_enabled(false);
 }
 

@@ -5,7 +5,6 @@
 #include "core/rules/face_toward.hpp"
 #include "core/rules/sight_of_player.hpp"
 #include "core/rules/take_out.hpp"
-#include "enemies/movers/fall_down.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -59,7 +58,6 @@ void JustRun::lose_health(float amount) {
   RunSpeed = 0;
   engine::game_object& root = get_transform().root().object();
   take_out(root);
-  movers::fall_down(root);
   Anim->set_enabled(false);
 }
 

@@ -5,7 +5,6 @@
 #include "minigames/magic/ElementTrail.hpp"
 #include "minigames/magic/EnemyBoss.hpp"
 #include "minigames/magic/FireElement.hpp"
-#include "minigames/magic/HitReactionPose.hpp"
 #include "minigames/magic/MagicPlayer.hpp"
 #include "minigames/magic/MoveBossElement.hpp"
 #include "minigames/magic/MovingElement.hpp"
@@ -21,7 +20,6 @@ void register_magic_components(engine::component_registry& registry) {
   registry.add<MoveBossElement>();
   registry.add<ElementTrail>();
   registry.add<ElementBurst>();
-  registry.add<HitReactionPose>();
 }
 
 }  // namespace trackshot

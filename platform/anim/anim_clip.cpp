@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/gltf_model.hpp"
 #include "platform/services/asset_roots.hpp"
 
 namespace engine {
@@ -156,6 +157,13 @@ const bone_clip_set* bone_clip_library::find(const std::string& file, const asse
     if (!path) {
       e.error = "clip file " + relative.string() + " is in none of the asset roots (" +
                 (roots ? roots->describe() : std::string("the current folder")) + ")";
+    } else if (is_model_file(file)) {
+      // A model file's animations are its clips.
+      try {
+        e.set = std::make_unique<bone_clip_set>(gltf_model::read(*path).clips);
+      } catch (const model_format_error& fault) {
+        e.error = fault.what();
+      }
     } else {
       std::ifstream in(*path, std::ios::binary);
       std::stringstream text;

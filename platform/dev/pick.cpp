@@ -57,6 +57,9 @@ game_object* pick_object(scene& s, vec2 pixel) {
   }
   for (const Ref<renderer>& shown : s.find_components<renderer>()) {
     if (!shown->enabled() || has_collider(shown->object())) continue;
+    // A skinned body's box is its bind pose, not where its bones have it; its character's
+    // colliders stand for it.
+    if (const auto m = shown->drawn_mesh(); m && m->skinned()) continue;
     const auto at = ray_enters(r, shown->world_bounds());
     if (at && *at < best_distance && *at <= cam->far) {
       best_distance = *at;

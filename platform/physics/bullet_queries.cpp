@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/physics/bullet_world.hpp"
 #include "platform/physics/contact_tracker.hpp"
@@ -130,25 +131,19 @@ struct closest_ray final : btCollisionWorld::RayResultCallback {
   }
 };
 
-struct ray_hit_record {
-  collider_entry* entry;
-  float fraction;
-  btVector3 normal;
-};
-
 struct every_ray final : btCollisionWorld::RayResultCallback {
-  every_ray(query_filter f, btVector3 origin, std::vector<ray_hit_record>& out)
+  every_ray(query_filter f, btVector3 origin, std::vector<detail::ray_hit_record>& out)
       : filter(f), from(origin), hits(out) {}
   query_filter filter;
   btVector3 from;
-  std::vector<ray_hit_record>& hits;
+  std::vector<detail::ray_hit_record>& hits;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.may_accept(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool in_world) override {
     collider_entry* e = resolve(r.m_collisionObject, child_of(r));
     if (!e || !filter.accepts(*e) || starts_inside(r, from)) return m_closestHitFraction;
     m_collisionObject = r.m_collisionObject;
-    hits.push_back({e, r.m_hitFraction, world_normal(r, in_world)});
+    hits.push_back({e, r.m_hitFraction, from_bt(world_normal(r, in_world))});
     return m_closestHitFraction;  // keep the whole ray
   }
 };
@@ -225,6 +220,63 @@ bool bullet_world::raycast(vec3 origin, vec3 direction, float max_distance, laye
   return true;
 }
 
+namespace {
+
+// Every object whose bounds meet the box and that the filter may accept.
+struct box_candidates final : btBroadphaseAabbCallback {
+  box_candidates(query_filter f, std::vector<btCollisionObject*>& out) : filter(f), found(out) {}
+  query_filter filter;
+  std::vector<btCollisionObject*>& found;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (filter.may_accept(proxy)) found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+}  // namespace
+
+void bullet_world::raycast_fan(vec3 origin, std::span<const vec3> ends, layer_mask mask, bool triggers,
+                               std::span<float> distances) {
+  sync_for_query();
+  const query_filter filter{mask, triggers};
+  vec3 lo = origin, hi = origin;
+  for (vec3 e : ends) {
+    lo = glm::min(lo, e);
+    hi = glm::max(hi, e);
+  }
+  std::vector<btCollisionObject*>& candidates = fan_candidates_;
+  candidates.clear();
+  box_candidates gather_cb(filter, candidates);
+  broadphase_->aabbTest(to_bt(lo), to_bt(hi), gather_cb);
+  for (std::size_t i = 0; i < ends.size() && i < distances.size(); ++i) {
+    const vec3 edge = ends[i] - origin;
+    const float length = glm::length(edge);
+    distances[i] = length;
+    vec3 dir;
+    // Normalised as a caller casting edge / length would have it, to the last bit.
+    if (!(length > 0) || !ray_direction(edge / length, length, dir)) continue;
+    // The very ray a raycast of this length casts.
+    const float reach = reach_from(*broadphase_, origin, length);
+    const btVector3 from = to_bt(origin), to = to_bt(origin + dir * reach);
+    const btTransform from_pose(btQuaternion::getIdentity(), from), to_pose(btQuaternion::getIdentity(), to);
+    btVector3 inverse_dir;
+    inverse_dir[0] = to[0] == from[0] ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / (to[0] - from[0]);
+    inverse_dir[1] = to[1] == from[1] ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / (to[1] - from[1]);
+    inverse_dir[2] = to[2] == from[2] ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / (to[2] - from[2]);
+    const unsigned int signs[3] = {inverse_dir[0] < 0, inverse_dir[1] < 0, inverse_dir[2] < 0};
+    closest_ray cb(filter, from);
+    cb.m_flags = ray_flags;
+    for (btCollisionObject* o : candidates) {
+      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+      btScalar enter = 0;
+      if (!btRayAabb2(from, inverse_dir, signs, bounds, enter, 0, cb.m_closestHitFraction)) continue;
+      btCollisionWorld::rayTestSingle(from_pose, to_pose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+    if (cb.best) distances[i] = cb.m_closestHitFraction * reach;
+  }
+}
+
 void bullet_world::raycast_all(vec3 origin, vec3 direction, float max_distance, layer_mask mask,
                                bool triggers, std::vector<raycast_hit>& out) {
   out.clear();
@@ -232,17 +284,18 @@ void bullet_world::raycast_all(vec3 origin, vec3 direction, float max_distance, 
   if (!ray_direction(direction, max_distance, dir)) return;
   sync_for_query();
   const float reach = reach_from(*broadphase_, origin, max_distance);
-  std::vector<ray_hit_record> hits;
+  std::vector<detail::ray_hit_record>& hits = ray_hits_;
+  hits.clear();
   every_ray cb({mask, triggers}, to_bt(origin), hits);
   cb.m_flags = ray_flags;
   world_->rayTest(to_bt(origin), to_bt(origin + dir * reach), cb);
-  std::sort(hits.begin(), hits.end(), [](const ray_hit_record& a, const ray_hit_record& b) {
+  std::sort(hits.begin(), hits.end(), [](const detail::ray_hit_record& a, const detail::ray_hit_record& b) {
     if (a.fraction != b.fraction) return a.fraction < b.fraction;
     return a.entry->owner->id() < b.entry->owner->id();
   });
   out.reserve(hits.size());
-  for (const ray_hit_record& h : hits)
-    out.push_back(make_hit(*h.entry, origin, dir, h.fraction * reach, h.normal));
+  for (const detail::ray_hit_record& h : hits)
+    out.push_back(make_hit(*h.entry, origin, dir, h.fraction * reach, to_bt(h.normal)));
 }
 
 void bullet_world::overlap_sphere(vec3 centre, float radius, layer_mask mask, bool triggers,
@@ -254,7 +307,8 @@ void bullet_world::overlap_sphere(vec3 centre, float radius, layer_mask mask, bo
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(centre)));
-  std::vector<collider_entry*> found;
+  std::vector<collider_entry*>& found = overlap_found_;
+  found.clear();
   sphere_contacts cb({mask, triggers}, &probe, found);
   world_->contactTest(&probe, cb);
   std::sort(found.begin(), found.end(), [](const collider_entry* a, const collider_entry* b) {

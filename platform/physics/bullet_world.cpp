@@ -77,6 +77,11 @@ void insert_by_id(std::vector<collider_entry*>& v, collider_entry* e) {
 
 vec3 member_position(const collider_entry& e) { return e.xf->transform_point(e.center); }
 
+bool same_pose(const btTransform& a, const btTransform& b) {
+  return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
+         a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
+}
+
 }  // namespace
 
 bullet_world::bullet_world(scene& s) : scene_(s) {
@@ -91,6 +96,9 @@ bullet_world::bullet_world(scene& s) : scene_(s) {
   world_->setForceUpdateAllAabbs(false);
   colliders_.reserve(256);
   bodies_.reserve(64);
+  ray_hits_.reserve(16);
+  overlap_found_.reserve(16);
+  fan_candidates_.reserve(64);
 
   probe_ = std::make_unique<game_object>(s, "physics probe");
   game_object other(s, "physics probe check");
@@ -530,20 +538,26 @@ void bullet_world::sync_for_query() {
   prepare();
   push_moved();
   if (bounds_stale_) {
-    // After a step the bounds tree still has the poses from before it.
-    world_->updateAabbs();
+    // After a step the bounds tree still has the poses from before it, for the bodies the step
+    // moved: the awake dynamic ones (kinematic bodies and colliders move only when pushed).
+    for (auto& b : bodies_)
+      if (b->in_world && !b->kinematic && b->body->isActive()) world_->updateSingleAabb(b->body.get());
     bounds_stale_ = false;
   }
 }
 
 void bullet_world::sync_for_step(float dt) {
   guard();
+  const bool new_dt = dt != last_dt_;
   last_dt_ = dt;
   prepare();
+  // Setters and field visits flag what they change; a mesh collider follows its MeshFilter,
+  // whose mesh can be swapped under it, and drag depends on the step's length.
   for (auto& e : colliders_)
-    if (e->built) reconcile(*e);
-  for (auto& b : bodies_)
-    if (b->built) apply_settings(*b);
+    if (e->built && e->applied.kind == shape_kind::mesh) reconcile(*e);
+  if (new_dt)
+    for (auto& b : bodies_)
+      if (b->built) apply_settings(*b);
   finish_bodies();
   push_moved();
 }
@@ -592,6 +606,9 @@ void bullet_world::push_body(body_entry& b) {
     rebuild_body_shape(b);  // also places the body
   } else {
     const btTransform pose = to_bt(b.xf->position() + b.xf->rotation() * b.offset, b.xf->rotation());
+    // Code that writes a kinematic body's pose again unchanged (an animation at rest) costs Bullet
+    // nothing; a dynamic body written to is woken whatever the pose.
+    if (b.kinematic && same_pose(pose, b.body->getWorldTransform())) return;
     b.body->setWorldTransform(pose);
     if (!b.kinematic) {
       b.body->setInterpolationWorldTransform(pose);
@@ -608,8 +625,11 @@ void bullet_world::push_standalone(collider_entry& e) {
     build_collider(e);
     return;
   }
+  const btTransform pose = to_bt(member_position(e), e.xf->rotation());
+  // Written again where it already is (a trigger on an animated bone at rest): nothing moved.
+  if (same_pose(pose, e.object->getWorldTransform())) return;
   if (!e.trigger) wake_touching(*e.object);
-  e.object->setWorldTransform(to_bt(member_position(e), e.xf->rotation()));
+  e.object->setWorldTransform(pose);
   world_->updateSingleAabb(e.object.get());
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/math/math.hpp"
@@ -103,6 +104,12 @@ struct touch {
   std::uint32_t seq;
   bool trigger;
 };
+// A hit gathered along a ray before the hits are sorted.
+struct ray_hit_record {
+  collider_entry* entry;
+  float fraction;
+  vec3 normal;
+};
 struct contact_buffer {
   std::vector<touch> touches;
   std::vector<contact_point> points;
@@ -141,8 +148,8 @@ class bullet_world {
   void prepare();
   // Before a query: prepare, push transforms moved by code, refresh the bounds tree.
   void sync_for_query();
-  // Before a step: like a query, and also reads every setting (a field may have been written
-  // without a setter).
+  // Before a step: like a query, and also compares what setters cannot flag: a mesh collider's
+  // mesh, and every body's drag when the step's length changed.
   void sync_for_step(float dt);
   void step(float dt);
   // The Bullet world itself, for benchmarks that step it without this layer.
@@ -157,6 +164,11 @@ class bullet_world {
                    bool triggers, std::vector<raycast_hit>& out);
   void overlap_sphere(vec3 centre, float radius, layer_mask mask, bool triggers,
                       std::vector<collider*>& out);
+  // Rays from one origin to each end: distances[i] is how far ray i goes before it meets a
+  // collider, or its whole length. The same hits as one raycast per ray, with one sync and one
+  // broadphase search for the lot.
+  void raycast_fan(vec3 origin, std::span<const vec3> ends, layer_mask mask, bool triggers,
+                   std::span<float> distances);
 
   // Rigid body operations; the body has an entry.
   [[nodiscard]] vec3 velocity(const rigid_body& b);
@@ -212,6 +224,10 @@ class bullet_world {
   // Shapes replaced while a body may still point at them, freed once it no longer does.
   std::vector<std::unique_ptr<btCollisionShape>> retired_shapes_;
   detail::contact_buffer contacts_;
+  // Kept between queries so that a query allocates nothing of its own once warm.
+  std::vector<detail::ray_hit_record> ray_hits_;
+  std::vector<detail::collider_entry*> overlap_found_;
+  std::vector<btCollisionObject*> fan_candidates_;
   std::uint32_t next_collider_id_ = 1;
   vec3 gravity_{0, -9.81f, 0};
   float last_dt_ = 0.02f;

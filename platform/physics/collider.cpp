@@ -89,7 +89,12 @@ engine::bounds collider::bounds() const {
   return {c, vec3{0}};
 }
 
-void collider::fields(field_visitor& v) { field(v, "isTrigger", is_trigger_); }
+// Every kind of collider visits this first: a visitor that writes fields (a script, a reload)
+// goes around the setters, so the world compares the shape again at its next look.
+void collider::fields(field_visitor& v) {
+  field(v, "isTrigger", is_trigger_);
+  shape_changed();
+}
 
 void collider::center_field(field_visitor& v) { field(v, "center", center_); }
 

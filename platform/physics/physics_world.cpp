@@ -49,6 +49,8 @@ void physics_world::remove(collider& c, bool deliver) {
 void physics_world::add(rigid_body& b) { backend_->add(b); }
 void physics_world::remove(rigid_body& b) { backend_->remove(b); }
 
+void physics_world::frame_end(scene&) { backend_->sync_for_query(); }
+
 void physics_world::physics_step(scene&, float dt) {
   backend_->sync_for_step(dt);
   backend_->step(dt);
@@ -168,6 +170,11 @@ std::vector<raycast_hit> physics_world::raycast_all(vec3 origin, vec3 direction,
   std::vector<raycast_hit> out;
   backend_->raycast_all(origin, direction, max_distance, mask, sees_triggers(triggers), out);
   return out;
+}
+
+void physics_world::raycast_fan(vec3 origin, std::span<const vec3> ends, std::span<float> distances,
+                                layer_mask mask, query_triggers triggers) {
+  backend_->raycast_fan(origin, ends, mask, sees_triggers(triggers), distances);
 }
 
 std::vector<collider*> physics_world::overlap_sphere(vec3 centre, float radius, layer_mask mask,

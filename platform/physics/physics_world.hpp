@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/math/math.hpp"
@@ -53,6 +54,11 @@ class physics_world : public scene_system {
   [[nodiscard]] bool queries_hit_triggers() const { return queries_hit_triggers_; }
   void set_queries_hit_triggers(bool hit) { queries_hit_triggers_ = hit; }
 
+  // Brings Bullet up to date with the scene at the end of every frame, as a query would, so
+  // what Bullet steps never depends on whether anything queried between frames (an onlooker's
+  // rays, a test's probes): a push or a shape rebuild changes Bullet's own state, and a replay
+  // without the onlooker must step the very same world.
+  void frame_end(scene& s) override;
   void physics_step(scene& s, float dt) override;
 
   // The closest collider along the ray within max_distance whose object's layer is in the
@@ -70,6 +76,13 @@ class physics_world : public scene_system {
   [[nodiscard]] std::vector<collider*> overlap_sphere(
       vec3 centre, float radius, layer_mask mask = {},
       query_triggers triggers = query_triggers::world_setting);
+
+  // Rays from one origin to each end (world points): distances[i] is how far ray i goes before
+  // it meets a collider, or its whole length. The same as a raycast along each, for one push
+  // check and one broadphase search for the lot (a view cone's rim).
+  void raycast_fan(vec3 origin, std::span<const vec3> ends, std::span<float> distances,
+                   layer_mask mask = layers::default_raycast_mask(),
+                   query_triggers triggers = query_triggers::world_setting);
 
   // For colliders and bodies, as they enter and leave the simulation.
   void add(collider& c);

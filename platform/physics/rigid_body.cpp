@@ -114,6 +114,8 @@ void rigid_body::fields(field_visitor& v) {
   field(v, "useGravity", settings_.use_gravity);
   field(v, "isKinematic", settings_.is_kinematic);
   field(v, "freezeRotation", settings_.freeze_rotation);
+  // A visitor that writes goes around the setters: the world compares the settings again.
+  settings_changed();
 }
 
 void rigid_body::on_enabled() { physics_world::of(scene_ref()).add(*this); }

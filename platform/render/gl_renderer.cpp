@@ -12,6 +12,7 @@
 
 #include "platform/render/gl_api.hpp"
 #include "platform/render/gl_shadow_map.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/render/shader_cache.hpp"
 #include "platform/render/ui_geometry.hpp"
 #include "platform/render/world_shaders.hpp"
@@ -122,6 +123,34 @@ struct mesh_vertex {
   float uv[2];
 };
 
+// A mesh with colours or a skin: the plain vertex, its colour, and its bones and their weights
+// (bone indices as floats, which GLSL ES reads as plainly as a desktop does).
+struct rich_vertex {
+  mesh_vertex plain;
+  float color[4];
+  float joints[4];
+  float weights[4];
+};
+
+void point_attributes(bool rich) {
+  const GLsizei stride = rich ? sizeof(rich_vertex) : sizeof(mesh_vertex);
+  auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(mesh_vertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(mesh_vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(mesh_vertex, uv)));
+  for (GLuint a = 3; a <= 5; ++a) {
+    if (!rich) {
+      glDisableVertexAttribArray(a);
+      continue;
+    }
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(rich_vertex, color) + (a - 3) * 4 * sizeof(float)));
+  }
+}
+
 // The pass the sun's shadows are drawn for: the first perspective one that clears (the
 // world's camera; later passes draw hands or a scope over it).
 const camera_pass* shadow_pass(const frame_plan& plan) {
@@ -159,6 +188,9 @@ struct gl_renderer::state {
   } u_world;
   GLuint shadow_program = 0, sky_program = 0, empty_vao = 0;
   GLint u_shadow_model = -1, u_shadow_light_view_proj = -1;
+  // The bone palette of the surface and the shadow programs, and whether one is set now.
+  GLint u_bone_count = -1, u_bones = -1, u_shadow_bone_count = -1, u_shadow_bones = -1;
+  bool palette_set = false, shadow_palette_set = false;
   struct {
     GLint inverse_view_proj = -1, eye = -1, sky_top = -1, sky_horizon = -1, fog_color = -1, to_light = -1,
           light = -1;
@@ -174,12 +206,16 @@ struct gl_renderer::state {
   bool has_frame = false;
   ui_geometry ui;
   std::vector<mesh_vertex> scratch;
+  std::vector<rich_vertex> rich_scratch;
 
   void resize_target(int w, int h);
   GLuint bind_texture(const texture* t, draw_counters& c);
   static void upload_whole(const texture& t);
   static void upload_part(const texture& t, pixel_region part);
   const gl_mesh& bind_mesh(const mesh& m, draw_counters& c);
+  void upload_vertices(const mesh& m);
+  static bool set_palette(const draw_item& item, GLint count, GLint bones, bool& set);
+  static inline const mat4 identity{1};
   void draw_pass(const camera_pass& pass, const lighting& light, draw_counters& c);
   void draw_shadow_map(const camera_pass& pass, const lighting& light, draw_counters& c);
   void draw_sky(const camera_pass& pass, const mat4& view_proj, const lighting& light);
@@ -209,6 +245,12 @@ gl_renderer::gl_renderer() : s_(std::make_unique<state>()) {
                world("u_point_color")};
   s.u_shadow_model = glGetUniformLocation(s.shadow_program, "u_model");
   s.u_shadow_light_view_proj = glGetUniformLocation(s.shadow_program, "u_light_view_proj");
+  s.u_bone_count = glGetUniformLocation(s.mesh_program, "u_bone_count");
+  s.u_bones = glGetUniformLocation(s.mesh_program, "u_bones");
+  s.u_shadow_bone_count = glGetUniformLocation(s.shadow_program, "u_bone_count");
+  s.u_shadow_bones = glGetUniformLocation(s.shadow_program, "u_bones");
+  // A mesh without colours reads this constant: white leaves the material's colour as it is.
+  glVertexAttrib4f(3, 1, 1, 1, 1);
   auto sky = [&](const char* name) { return glGetUniformLocation(s.sky_program, name); };
   s.u_sky = {sky("u_inverse_view_proj"), sky("u_eye"), sky("u_sky_top"), sky("u_sky_horizon"),
              sky("u_fog_color"), sky("u_to_light"), sky("u_light")};
@@ -351,6 +393,20 @@ const gl_mesh& gl_renderer::state::bind_mesh(const mesh& m, draw_counters& c) {
   glBindVertexArray(res->vao);
   if (m.gpu.uploaded_revision == m.revision()) return *res;
 
+  glBindBuffer(GL_ARRAY_BUFFER, res->vbo);
+  upload_vertices(m);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, res->ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * sizeof(std::uint32_t)),
+               m.triangles().data(), GL_STATIC_DRAW);
+  res->index_count = static_cast<GLsizei>(m.triangles().size());
+  m.gpu.uploaded_revision = m.revision();
+  ++c.uploads;
+  return *res;
+}
+
+// Fills the bound vertex buffer (the caller binds the mesh's buffer) and points the attributes
+// at it.
+void gl_renderer::state::upload_vertices(const mesh& m) {
   const auto& pos = m.vertices();
   const auto& nrm = m.normals();
   const auto& uv = m.uv();
@@ -360,21 +416,45 @@ const gl_mesh& gl_renderer::state::bind_mesh(const mesh& m, draw_counters& c) {
     const vec2 t = uv.empty() ? vec2{0} : uv[i];
     scratch[i] = {{pos[i].x, pos[i].y, pos[i].z}, {n.x, n.y, n.z}, {t.x, t.y}};
   }
-  glBindBuffer(GL_ARRAY_BUFFER, res->vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(mesh_vertex)), scratch.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, res->ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * sizeof(std::uint32_t)),
-               m.triangles().data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(mesh_vertex), reinterpret_cast<void*>(offsetof(mesh_vertex, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(mesh_vertex), reinterpret_cast<void*>(offsetof(mesh_vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(mesh_vertex), reinterpret_cast<void*>(offsetof(mesh_vertex, uv)));
-  res->index_count = static_cast<GLsizei>(m.triangles().size());
-  m.gpu.uploaded_revision = m.revision();
-  ++c.uploads;
-  return *res;
+  const bool rich = m.skinned() || !m.colors().empty();
+  if (!rich) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(mesh_vertex)), scratch.data(),
+                 GL_STATIC_DRAW);
+    point_attributes(false);
+    return;
+  }
+  rich_scratch.resize(pos.size());
+  for (std::size_t i = 0; i < pos.size(); ++i) {
+    rich_vertex& v = rich_scratch[i];
+    v.plain = scratch[i];
+    const vec4 c = m.colors().empty() ? vec4{1} : m.colors()[i];
+    const vec4 w = m.skinned() ? m.weights()[i] : vec4{0};
+    const vertex_joints j = m.skinned() ? m.joints()[i] : vertex_joints{};
+    for (int k = 0; k < 4; ++k) {
+      v.color[k] = c[k];
+      v.joints[k] = static_cast<float>(j.bone[k]);
+      v.weights[k] = w[k];
+    }
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rich_scratch.size() * sizeof(rich_vertex)),
+               rich_scratch.data(), GL_STATIC_DRAW);
+  point_attributes(true);
+}
+
+// The item's bone palette into the bound program, true if it has one; a plain item after a
+// skinned one turns the palette off.
+bool gl_renderer::state::set_palette(const draw_item& item, GLint count, GLint bones, bool& set) {
+  const std::span<const mat4> palette =
+      item.source && item.shape->skinned() ? item.source->bone_palette() : std::span<const mat4>{};
+  if (palette.empty()) {
+    if (set) glUniform1i(count, 0);
+    set = false;
+    return false;
+  }
+  glUniformMatrix4fv(bones, static_cast<GLsizei>(palette.size()), GL_FALSE, glm::value_ptr(palette.front()));
+  glUniform1i(count, static_cast<GLint>(palette.size()));
+  set = true;
+  return true;
 }
 
 void gl_renderer::state::draw_items(const std::vector<draw_item>& items, draw_counters& c) {
@@ -387,8 +467,10 @@ void gl_renderer::state::draw_items(const std::vector<draw_item>& items, draw_co
     }
     const gl_mesh& gm = bind_mesh(*item.shape, c);
     bind_texture(item.tex, c);
-    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
+    // A skinned body's palette carries its vertices into the world itself.
+    const mat4& model = set_palette(item, u_bone_count, u_bones, palette_set) ? identity : item.model;
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     glUniform4f(u_color, item.color.r, item.color.g, item.color.b, item.color.a);
     glUniform1f(u_world.tiling, item.tiling);
@@ -409,6 +491,8 @@ void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& ligh
   }
   glUseProgram(mesh_program);
   glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform1i(u_bone_count, 0);
+  palette_set = false;
   set_world_uniforms(pass, light);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -470,6 +554,8 @@ void gl_renderer::state::draw_shadow_map(const camera_pass& pass, const lighting
   shadows->begin();
   glUseProgram(shadow_program);
   glUniformMatrix4fv(u_shadow_light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+  glUniform1i(u_shadow_bone_count, 0);
+  shadow_palette_set = false;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Both sides cast: flat props (a plane, a quad) throw shadows too; the offset keeps a
@@ -480,7 +566,8 @@ void gl_renderer::state::draw_shadow_map(const camera_pass& pass, const lighting
   glPolygonOffset(1.5f, 3.0f);
   for (const draw_item& item : pass.opaque) {
     const gl_mesh& gm = bind_mesh(*item.shape, c);
-    glUniformMatrix4fv(u_shadow_model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const bool skinned = set_palette(item, u_shadow_bone_count, u_shadow_bones, shadow_palette_set);
+    glUniformMatrix4fv(u_shadow_model, 1, GL_FALSE, glm::value_ptr(skinned ? identity : item.model));
     glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
     ++c.draw_calls;
     c.triangles += gm.index_count / 3;

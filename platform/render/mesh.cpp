@@ -114,6 +114,12 @@ void mesh::set_vertices(std::vector<vec3> v) {
   vertices_ = std::move(v);
   if (normals_.size() != vertices_.size()) normals_.clear();
   if (uv_.size() != vertices_.size()) uv_.clear();
+  if (colors_.size() != vertices_.size()) colors_.clear();
+  if (joints_.size() != vertices_.size()) {
+    joints_.clear();
+    weights_.clear();
+    skin_ = {};
+  }
   for (std::uint32_t i : triangles_)
     if (i >= vertices_.size()) {
       triangles_.clear();
@@ -147,6 +153,39 @@ void mesh::set_uv(std::vector<vec2> uv) {
   changed();
 }
 
+void mesh::set_colors(std::vector<vec4> c) {
+  if (!c.empty() && c.size() != vertices_.size())
+    throw std::invalid_argument("mesh '" + name + "': " + std::to_string(c.size()) + " colours for " +
+                                std::to_string(vertices_.size()) + " vertices");
+  colors_ = std::move(c);
+  changed();
+}
+
+void mesh::set_skin(mesh_skin skin, std::vector<vertex_joints> joints, std::vector<vec4> weights) {
+  auto fail = [&](const std::string& what) { throw std::invalid_argument("mesh '" + name + "': " + what); };
+  if (joints.size() != vertices_.size() || weights.size() != vertices_.size())
+    fail(std::to_string(joints.size()) + " joints and " + std::to_string(weights.size()) + " weights for " +
+         std::to_string(vertices_.size()) + " vertices");
+  if (skin.bones.empty() || skin.bones.size() > mesh_skin::max_bones)
+    fail(std::to_string(skin.bones.size()) + " bones (a skin has 1 to " + std::to_string(mesh_skin::max_bones) + ")");
+  if (skin.inverse_bind.size() != skin.bones.size())
+    fail(std::to_string(skin.inverse_bind.size()) + " inverse bind matrices for " + std::to_string(skin.bones.size()) +
+         " bones");
+  for (std::size_t i = 0; i < joints.size(); ++i)
+    for (int k = 0; k < 4; ++k)
+      if (weights[i][k] != 0 && joints[i].bone[k] >= skin.bones.size())
+        fail("vertex " + std::to_string(i) + " names bone " + std::to_string(joints[i].bone[k]) + " of " +
+             std::to_string(skin.bones.size()));
+  // A bone that pulls nothing points at the first one, so the GPU never reads past the palette.
+  for (std::size_t i = 0; i < joints.size(); ++i)
+    for (int k = 0; k < 4; ++k)
+      if (weights[i][k] == 0) joints[i].bone[k] = 0;
+  skin_ = std::move(skin);
+  joints_ = std::move(joints);
+  weights_ = std::move(weights);
+  changed();
+}
+
 void mesh::set_triangles(std::vector<std::uint32_t> t) {
   if (t.size() % 3 != 0)
     throw std::invalid_argument("mesh '" + name + "': " + std::to_string(t.size()) +
@@ -165,6 +204,10 @@ void mesh::clear() {
   normals_.clear();
   uv_.clear();
   triangles_.clear();
+  colors_.clear();
+  joints_.clear();
+  weights_.clear();
+  skin_ = {};
   bounds_ = {};
   changed();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A triangle mesh in the object's local space, in world conventions: a triangle whose
 // vertices appear clockwise to a viewer faces that viewer. Vertex attributes are parallel
-// arrays; normals and uv are either empty or as long as the vertices.
+// arrays; normals, uv, colours and skin weights are either empty or as long as the vertices.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,19 @@
 #include "platform/render/gpu_slot.hpp"
 
 namespace engine {
+
+// A skinned mesh's bones, by the names of the bone objects that move it, each with the matrix
+// that carries a point of the mesh (in its bind pose) into that bone's own space.
+struct mesh_skin {
+  static constexpr std::size_t max_bones = 32;  // what the GPU's bone palette holds
+  std::vector<std::string> bones;
+  std::vector<mat4> inverse_bind;
+};
+
+// Up to four bones per vertex, as indices into mesh_skin::bones; the weights sum to 1.
+struct vertex_joints {
+  std::uint8_t bone[4] = {0, 0, 0, 0};
+};
 
 // The shapes every scene can name.
 enum class builtin_mesh : std::uint8_t { none, cube, sphere, capsule, cylinder, plane, quad };
@@ -30,6 +43,12 @@ class mesh {
   [[nodiscard]] const std::vector<vec2>& uv() const { return uv_; }
   [[nodiscard]] const std::vector<std::uint32_t>& triangles() const { return triangles_; }
   [[nodiscard]] std::size_t vertex_count() const { return vertices_.size(); }
+  // Per-vertex colours (linear RGBA) that tint the material's colour; empty for none.
+  [[nodiscard]] const std::vector<vec4>& colors() const { return colors_; }
+  [[nodiscard]] const std::vector<vertex_joints>& joints() const { return joints_; }
+  [[nodiscard]] const std::vector<vec4>& weights() const { return weights_; }
+  [[nodiscard]] const mesh_skin& skin() const { return skin_; }
+  [[nodiscard]] bool skinned() const { return !skin_.bones.empty(); }
 
   // Setting fewer vertices than the triangles use drops the triangles (they would point
   // past the end), as it drops normals and uv of another length.
@@ -41,6 +60,10 @@ class mesh {
   // Throw std::invalid_argument unless empty or one per vertex.
   void set_normals(std::vector<vec3> n);
   void set_uv(std::vector<vec2> uv);
+  void set_colors(std::vector<vec4> c);
+  // Throws std::invalid_argument unless there are one joints and one weights entry per vertex,
+  // one inverse bind matrix per bone, at most max_bones bones and every joint names a bone.
+  void set_skin(mesh_skin skin, std::vector<vertex_joints> joints, std::vector<vec4> weights);
   // Throws std::invalid_argument unless the count is a multiple of 3 and every index names a
   // vertex; the message gives the first bad position and index.
   void set_triangles(std::vector<std::uint32_t> t);
@@ -77,6 +100,10 @@ class mesh {
   std::vector<vec3> normals_;
   std::vector<vec2> uv_;
   std::vector<std::uint32_t> triangles_;
+  std::vector<vec4> colors_;
+  std::vector<vertex_joints> joints_;
+  std::vector<vec4> weights_;
+  mesh_skin skin_;
   engine::bounds bounds_;
   std::uint64_t revision_ = 1;
 };

@@ -4,6 +4,7 @@
 // "every renderer" alike holds Ref<renderer>.
 
 #include <memory>
+#include <span>
 
 #include "platform/render/bounds.hpp"
 #include "platform/render/material.hpp"
@@ -25,6 +26,11 @@ class renderer : public component {
   [[nodiscard]] builtin_mesh shape() const { return shape_; }
   // A mesh made by code; it replaces the shape.
   void set_mesh(std::shared_ptr<const mesh> m) { mesh_ = std::move(m); }
+
+  // For a skinned mesh, one matrix per bone of its skin that carries a vertex from the bind
+  // pose straight into the world where the bone has it now (the renderer's own transform plays
+  // no part, so a body may sit on any object of its character); empty draws the mesh as it is.
+  [[nodiscard]] virtual std::span<const mat4> bone_palette() const { return {}; }
 
   // The drawn mesh's bounds carried into world space (the box around the moved box); the
   // empty box at the object's position without a mesh.

@@ -2,23 +2,41 @@
 
 namespace engine::world_shaders {
 
+// A skinned mesh moves each vertex by up to four bones of the palette (each the bone's pose
+// times its inverse bind matrix, in the mesh's own space), weighted; u_bone_count 0 draws the
+// mesh as it is. A mesh without colours reads the attribute's constant white.
 const char* const surface_vs = R"(layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_joints;
+layout(location = 5) in vec4 a_weights;
 uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 uniform mat3 u_normal_matrix;
+uniform int u_bone_count;
+uniform mat4 u_bones[32];
 out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_world;
 out vec4 v_shadow;
+out vec4 v_color;
 void main() {
-  vec4 world = u_model * vec4(a_pos, 1.0);
-  v_normal = u_normal_matrix * a_normal;
+  vec4 local = vec4(a_pos, 1.0);
+  vec3 normal = a_normal;
+  if (u_bone_count > 0) {
+    mat4 skin = u_bones[int(a_joints.x)] * a_weights.x + u_bones[int(a_joints.y)] * a_weights.y +
+                u_bones[int(a_joints.z)] * a_weights.z + u_bones[int(a_joints.w)] * a_weights.w;
+    local = skin * local;
+    normal = mat3(skin) * normal;
+  }
+  vec4 world = u_model * local;
+  v_normal = u_normal_matrix * normal;
   v_uv = a_uv;
   v_world = world.xyz;
   v_shadow = u_light_view_proj * world;
+  v_color = a_color;
   gl_Position = u_view_proj * world;
 }
 )";
@@ -33,6 +51,7 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_world;
 in vec4 v_shadow;
+in vec4 v_color;
 uniform vec4 u_color;
 uniform sampler2D u_tex;
 uniform highp sampler2DShadow u_shadow_map;
@@ -81,7 +100,7 @@ vec3 tone_map(vec3 c) {
 void main() {
   float len = length(v_normal);
   vec2 uv = (u_tiling > 0.0 && len > 1e-4) ? world_uv(v_normal / len) : v_uv;
-  vec4 base = u_color * texture(u_tex, uv);
+  vec4 base = u_color * v_color * texture(u_tex, uv);
   vec3 rgb = base.rgb;
   if (len > 1e-4) {
     vec3 n = v_normal / len;
@@ -103,9 +122,19 @@ void main() {
 )";
 
 const char* const shadow_vs = R"(layout(location = 0) in vec3 a_pos;
+layout(location = 4) in vec4 a_joints;
+layout(location = 5) in vec4 a_weights;
 uniform mat4 u_model;
 uniform mat4 u_light_view_proj;
-void main() { gl_Position = u_light_view_proj * (u_model * vec4(a_pos, 1.0)); }
+uniform int u_bone_count;
+uniform mat4 u_bones[32];
+void main() {
+  vec4 local = vec4(a_pos, 1.0);
+  if (u_bone_count > 0)
+    local = (u_bones[int(a_joints.x)] * a_weights.x + u_bones[int(a_joints.y)] * a_weights.y +
+             u_bones[int(a_joints.z)] * a_weights.z + u_bones[int(a_joints.w)] * a_weights.w) * local;
+  gl_Position = u_light_view_proj * (u_model * local);
+}
 )";
 
 const char* const shadow_fs = R"(precision mediump float;

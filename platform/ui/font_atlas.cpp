@@ -93,7 +93,7 @@ std::unique_ptr<font_atlas> font_atlas::load(const std::string& path, std::strin
   std::error_code ec;
   const auto stamp = std::filesystem::last_write_time(path, ec);
   data->identity = path + "|" + std::to_string(data->bytes.size()) + "|" +
-                   std::to_string(ec ? 0 : stamp.time_since_epoch().count()) + "|" +
+                   std::to_string(ec ? 0LL : static_cast<long long>(stamp.time_since_epoch().count())) + "|" +
                    std::to_string(data->present.size());
   std::unique_ptr<font_atlas> atlas(new font_atlas());
   atlas->cache_ = cache_folder("fonts").value_or(std::filesystem::path());

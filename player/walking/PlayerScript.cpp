@@ -41,6 +41,10 @@ constexpr int magazine_size = 6;
 constexpr int heights_followed_level = 2;
 // How far the aim ray reaches.
 constexpr float aim_range = 1000;
+// On a ladder the view tips up the rungs toward the roof's edge instead of into the wall.
+constexpr float ladder_look_up = 30;
+constexpr float ladder_look_seconds = 0.4f;
+constexpr float ladder_look_level_at = 1.2f;
 
 // The angle equal to `target` (mod 360) that lies nearest `current`, so that a tween of one
 // Euler angle turns the short way instead of unwinding through a full turn.
@@ -270,6 +274,10 @@ void PlayerScript::HaltedStep(StopTrack& t) {
   if (guarded_by_wall && t.WallCheck->IsBoom) ReleaseStopPoint(t);
   FirstPersonController::instance->RotateView();
   if (IsWalking) {
+    // A stop point holds the player where it is: what is left of a run or a jump does not
+    // carry them on past it.
+    const engine::vec3 v = rb->velocity();
+    rb->set_velocity({0, v.y, 0});
     gm.TouchPad->set_active(true);
     gm.PistolBullets->set_active(true);
     if (!IsReload) {
@@ -382,6 +390,7 @@ engine::routine PlayerScript::LadderAnimator() {
   SetBool(walk, false);
   LadderObj->set_active(true);
   Anim->object().set_active(false);
+  start_routine(LadderLook());
   co_await engine::wait_seconds{1.8f};
   LadderObj->set_active(false);
   Anim->object().set_active(true);
@@ -398,6 +407,18 @@ engine::routine PlayerScript::LadderAnimator() {
   co_await engine::wait_seconds{0.2f};
   SetBool(walk, true);
   AdvanceIfDue();
+}
+
+// Up the rungs while climbing, level again as the eye comes over the roof's edge.
+engine::routine PlayerScript::LadderLook() {
+  TiltView(-ladder_look_up, ladder_look_seconds);
+  co_await engine::wait_seconds{ladder_look_level_at};
+  TiltView(0, ladder_look_seconds);
+}
+
+void PlayerScript::TiltView(float pitch, float seconds) {
+  engine::transform& cam = *FpsCamera;
+  scene_ref().tweens().rotate_local_axis(cam, 0, nearest_equivalent(cam.local_euler_angles().x, pitch), seconds);
 }
 
 engine::routine PlayerScript::ZiplineAnimator() {

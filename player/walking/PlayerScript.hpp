@@ -184,9 +184,12 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   // pace of real shots, without spending one.
   void DryShot();
   [[nodiscard]] bool ShotsShow() const;
+  // Tweens the camera's pitch (negative looks up) to `pitch` degrees.
+  void TiltView(float pitch, float seconds);
 
   engine::routine JumpAnimator(float seconds);
   engine::routine LadderAnimator();
+  engine::routine LadderLook();
   engine::routine ZiplineAnimator();
   engine::routine ZiplineFunction();
   engine::routine WallRunFunction();

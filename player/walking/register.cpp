@@ -13,6 +13,7 @@
 #include "player/walking/ShotImpacts.hpp"
 #include "player/walking/TouchPad.hpp"
 #include "player/walking/TouchPadController.hpp"
+#include "player/walking/ViewWeapon.hpp"
 
 namespace trackshot {
 
@@ -30,6 +31,7 @@ void register_walking_components(engine::component_registry& registry) {
   registry.add<ShotImpacts>();
   registry.add<ImpactDecal>();
   registry.add<FlyingBit>();
+  registry.add<ViewWeapon>();
 }
 
 }  // namespace trackshot

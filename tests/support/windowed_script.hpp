@@ -25,9 +25,10 @@ struct windowed_run {
 
 inline bool have_xvfb_run() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-// Runs the script in `dir` (its data folder and output files go there) with the given seed.
+// Runs the script in `dir` (its data folder and output files go there) with the given seed, on
+// the game's scene or on `scene` (a file anywhere, its data read from the source tree).
 inline windowed_run run_windowed(const std::filesystem::path& dir, const std::vector<std::string>& lines,
-                                 std::uint64_t seed = 1) {
+                                 std::uint64_t seed = 1, const std::string& scene = "") {
   const auto script = dir / "script.txt";
   {
     std::ofstream out(script);
@@ -36,7 +37,10 @@ inline windowed_run run_windowed(const std::filesystem::path& dir, const std::ve
   // Tests run side by side: each looks for a free display from its own starting number.
   const std::string first_display = std::to_string(100 + ::getpid() % 800);
   const std::string cmd = "timeout 180 xvfb-run -a -n " + first_display + " -s '-screen 0 720x1280x24' '" +
-                          std::string(TRACKSHOT_BINARY) + "' --scene '" TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json' --data '" +
+                          std::string(TRACKSHOT_BINARY) + "' --scene '" +
+                          (scene.empty() ? std::string(TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json")
+                                         : scene + "' --assets '" TRACKSHOT_SOURCE_DIR) +
+                          "' --data '" +
                           (dir / "data").string() + "' --seed " + std::to_string(seed) + " --script '" +
                           script.string() + "' >'" + (dir / "answers.txt").string() + "' 2>'" +
                           (dir / "errors.txt").string() + "'";

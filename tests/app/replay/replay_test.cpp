@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -54,16 +53,11 @@ class replay_rig {
   engine::asset_roots assets;
 };
 
-// Ridge's ragdolls come out differently in two runs of the same input (the first difference is
-// a few frames after a kill turns a lookout into a ragdoll); the physics owes it determinism.
-const std::set<int> known_nondeterministic{5};
-
 TEST(Replay, EveryLevelsRecordedAutoplayReplaysToTheSameFinalState) {
   replay_rig rig;
   const int levels = rig.level_count();
   ASSERT_GE(levels, 8);
   for (int level = 0; level < levels; ++level) {
-    if (known_nondeterministic.count(level)) continue;
     const engine::recording rec = rig.record_level(level);
     ASSERT_FALSE(rec.checkpoints.empty()) << "level " << level;
     const engine::replay_report report = rig.replay(rec);

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "enemies/bodyguard/StatePoses.hpp"
 #include "enemies/bodyguard/guard_world.hpp"
 
 namespace {
@@ -192,40 +191,3 @@ TEST(BodyGuard, ThePlayersPistolKillsItIntoARagdollAndTheCountDrops) {
 
 }  // namespace
 
-namespace {
-
-// The guard's pose follows its animator: hands up on sight, reaching while it cheats.
-TEST(StatePoses, OnlyThePoseOfThePlayingStateShows) {
-  guard_test::world w;
-  guard_test::guard g = w.add_guard({0, 0, 10});
-  engine::anim_state up, grab;
-  up.name = "HandsUp";
-  grab.name = "Grab";
-  g.anim->states.push_back(up);
-  g.anim->states.push_back(grab);
-  engine::anim_transition to_up, to_grab;
-  to_up.from = "Any";
-  to_up.to = "HandsUp";
-  to_up.conditions = {{"HandsUp", engine::anim_condition_mode::if_true, 0}};
-  to_grab.from = "HandsUp";
-  to_grab.to = "Grab";
-  to_grab.conditions = {{"HandsUp", engine::anim_condition_mode::if_false, 0}};
-  g.anim->transitions = {to_up, to_grab};
-  auto& poses = g.root->add_component<trackshot::StatePoses>();
-  poses.Anim = g.anim;
-  poses.States = {"Idle", "HandsUp", "Grab"};
-  engine::game_object* shown[3] = {&w.object("Down", {0, 1, 10}, g.root), &w.object("Up", {0, 1, 10}, g.root),
-                                   &w.object("Reach", {0, 1, 10}, g.root)};
-  for (auto* p : shown) poses.Poses.emplace_back(p);
-  w.aim_at({6, 1, 20});
-  w.start();
-  w.frames(2);
-  EXPECT_TRUE(shown[1]->active_self());
-  EXPECT_FALSE(shown[0]->active_self());
-  EXPECT_FALSE(shown[2]->active_self());
-  w.run_for(2.2);
-  EXPECT_TRUE(shown[2]->active_self()) << "reaching for the pistol";
-  EXPECT_FALSE(shown[1]->active_self());
-}
-
-}  // namespace

@@ -95,7 +95,9 @@ TEST(JustRun, AShotRunnerLeavesTheCountAndStops) {
   EXPECT_TRUE(root.compare_tag("Untagged"));
   EXPECT_EQ(st.gm->AllEnemies, 1);
   EXPECT_EQ(root.get_transform().position(), shot_at);
-  EXPECT_NEAR(root.get_transform().up().y, 0, 0.01f) << "it lies where it fell";
+  // Its rig lays the figure down with the death clip; the root and its colliders stay put.
+  EXPECT_FALSE(run.Anim->enabled());
+  EXPECT_NEAR(root.get_transform().up().y, 1, 0.01f);
   // A dead runner is no longer a target for shots.
   EXPECT_EQ(trackshot::shot_health(root), nullptr);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "minigames/magic/HitReactionPose.hpp"
 #include "minigames/magic/magic_fixture.hpp"
 #include "platform/store/key_store.hpp"
 
@@ -122,34 +121,3 @@ TEST(EnemyBossDamage, HitsReactDrainTheBarAndTheFifthKills) {
 
 }  // namespace
 
-namespace {
-
-TEST(HitReactionPose, TheBodyLeansWhileAReactionPlaysAndStandsUpAfter) {
-  magic_test::arena a;
-  auto& boss = a.object("Boss");
-  auto& anim = boss.add_component<engine::animator>();
-  for (const char* name : {"Idle", "HitLeft", "HitRight"}) {
-    engine::anim_state st;
-    st.name = name;
-    st.length = 1;
-    st.loop = true;
-    anim.states.push_back(st);
-  }
-  auto& torso = a.object("Torso", {0, 2, 0}, &boss);
-  auto& pose = boss.add_component<trackshot::HitReactionPose>();
-  pose.Anim = &anim;
-  pose.Body = &torso.get_transform();
-  pose.States = {"HitLeft", "HitRight"};
-  pose.Leans = {{0, 0, 16}, {0, 0, -16}};
-  a.start();
-  anim.play("HitRight");
-  a.run_for(1);
-  EXPECT_NEAR(engine::angle(torso.get_transform().local_rotation(), engine::euler(0, 0, -16)), 0,
-              0.5f);
-  anim.play("Idle");
-  a.run_for(1);
-  EXPECT_NEAR(engine::angle(torso.get_transform().local_rotation(), engine::identity_rotation()), 0,
-              0.5f);
-}
-
-}  // namespace

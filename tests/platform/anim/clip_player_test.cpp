@@ -108,7 +108,8 @@ TEST(ClipPlayerFile, TheHumanoidHasEveryClipItsWearersStatesName) {
   ASSERT_NE(set, nullptr) << error;
   for (const char* file : {"templates/enemy.json", "templates/cover/soldier.json", "templates/movers/aimer.json",
                            "templates/movers/charger.json", "templates/movers/fleer.json", "templates/movers/runner.json",
-                           "templates/movers/arrestee.json", "templates/cone/guard.json"}) {
+                           "templates/movers/arrestee.json", "templates/cone/guard.json", "templates/bodyguard/guard.json",
+                           "templates/magic/walker.json", "templates/magic/boss.json"}) {
     std::ifstream in(std::string(TRACKSHOT_SOURCE_DIR "/scenes/") + file);
     const auto j = nlohmann::json::parse(in);
     ASSERT_NE(j.dump().find("templates/anim/humanoid.json"), std::string::npos) << file << " wears no rig";

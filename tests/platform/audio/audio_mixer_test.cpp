@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/audio/clip_synth.hpp"
@@ -86,7 +87,9 @@ TEST(AudioMixer, TooManyVoicesEndTheOldestOneShotNotALoop) {
 
 // The real device path, through SDL's file-writing driver so it runs without sound hardware.
 TEST(SdlAudioOutput, MixesAPlayedClipIntoTheDeviceStream) {
-  const auto file = std::filesystem::temp_directory_path() / "trackshot_sdl_audio_test.raw";
+  // One file per process: suites of several checkouts may run at once on one machine.
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("trackshot_sdl_audio_test_" + std::to_string(getpid()) + ".raw");
   std::filesystem::remove(file);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -96,7 +99,12 @@ TEST(SdlAudioOutput, MixesAPlayedClipIntoTheDeviceStream) {
     ASSERT_TRUE(out) << error;
     out->set_master_volume(1);
     out->play({engine::synthesize_clip("explosion"), 1});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The device thread may start late on a loaded machine: wait for it to write, up to 5 s.
+    for (int waited = 0; waited < 5000; waited += 50) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::error_code ec;
+      if (std::filesystem::file_size(file, ec) > 48000 && !ec) break;
+    }
   }
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");

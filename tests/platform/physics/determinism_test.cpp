@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <iterator>
 
 #include "platform/physics/capsule_collider.hpp"
+#include "platform/physics/sphere_collider.hpp"
 #include "tests/platform/physics/physics_fixture.hpp"
 
 using namespace physics_test;
@@ -68,6 +70,84 @@ std::vector<std::uint32_t> run_pile() {
     }
   }
   return bits;
+}
+
+// Sways a figure's upper body and head the way an animation does, late in every frame.
+class sway : public engine::behaviour<sway> {
+ public:
+  static constexpr std::string_view component_name = "Sway";
+  engine::transform* torso = nullptr;
+  engine::transform* head = nullptr;
+  int frame = 0;
+  void on_late_frame() override {
+    if (!torso->object().get_component<engine::rigid_body>()->is_kinematic()) return;
+    const float t = float(++frame);
+    torso->set_local_rotation(engine::euler(0, 3 * t, 0));
+    head->set_local_position({0.05f * std::sin(t * 0.7f), 0.6f, 0.04f * t});
+  }
+};
+
+// A kinematic figure (legs, torso, a head collider carried by the torso) sways, then falls
+// apart as a ragdoll among loose boxes; `look` casts rays between frames, as an onlooker reading
+// the screen would. Frames run faster than the fixed step, so some frames have no step and a
+// ray between them sees poses the step never does. Every pose, as raw bits.
+std::vector<std::uint32_t> run_ragdoll(bool look) {
+  engine::scene s;
+  auto& ground = s.create_object("Ground");
+  ground.get_transform().set_position({0, -0.5f, 0});
+  ground.add_component<engine::box_collider>().set_size({20, 1, 20});
+  auto& legs = s.create_object("Legs");
+  legs.get_transform().set_position({0, 0.5f, 0});
+  legs.add_component<engine::box_collider>().set_size({0.4f, 1, 0.3f});
+  legs.add_component<engine::rigid_body>().set_is_kinematic(true);
+  auto& torso = s.create_object("Torso");
+  torso.get_transform().set_parent(&legs.get_transform(), false);
+  torso.get_transform().set_local_position({0, 0.9f, 0});
+  torso.add_component<engine::box_collider>().set_size({0.5f, 0.7f, 0.3f});
+  torso.add_component<engine::rigid_body>().set_is_kinematic(true);
+  auto& head = s.create_object("Head");
+  head.get_transform().set_parent(&torso.get_transform(), false);
+  head.add_component<engine::sphere_collider>().set_radius(0.15f);
+  auto& anim = legs.add_component<sway>();
+  anim.torso = &torso.get_transform();
+  anim.head = &head.get_transform();
+  std::vector<engine::transform*> watched{&legs.get_transform(), &torso.get_transform(), &head.get_transform()};
+  for (int i = 0; i < 6; ++i) {
+    auto& o = s.create_object("Box" + std::to_string(i));
+    o.get_transform().set_position({0.3f * float(i % 3) - 0.3f, 0.25f + 0.5f * float(i / 3), 0.45f});
+    o.add_component<engine::box_collider>().set_size({0.3f, 0.3f, 0.3f});
+    o.add_component<engine::rigid_body>();
+    watched.push_back(&o.get_transform());
+  }
+  s.start();
+  for (int k = 0; k < 120; ++k) {
+    if (k == 40)
+      for (auto* body : {&legs, &torso}) {
+        auto rb = body->get_component<engine::rigid_body>();
+        rb->set_is_kinematic(false);
+        rb->add_force({0.5f, 0, 2}, engine::force_mode::velocity_change);
+      }
+    s.run_frame(1.0f / 60.0f);  // some frames have no physics step
+    if (look) {
+      engine::raycast_hit hit;
+      (void)engine::raycast(s, {0, 1.2f, -3}, {0, 0, 1}, hit);
+    }
+  }
+  std::vector<std::uint32_t> bits;
+  for (engine::transform* t : watched) {
+    const vec3 p = t->position();
+    const engine::quat r = t->rotation();
+    for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w}) {
+      std::uint32_t u;
+      std::memcpy(&u, &f, sizeof u);
+      bits.push_back(u);
+    }
+  }
+  return bits;
+}
+
+TEST(PhysicsDeterminism, RaysCastBetweenFramesLeaveWhatTheStepGivesUnchanged) {
+  EXPECT_EQ(run_ragdoll(true), run_ragdoll(false));
 }
 
 TEST(PhysicsDeterminism, TwoRunsInOneProcessGiveBitIdenticalPoses) {

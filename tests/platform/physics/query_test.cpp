@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/scene/layers.hpp"
@@ -287,6 +288,39 @@ TEST_F(Queries, BoundsFollowShapeScaleAndRotation) {
     const engine::bounds b = c.make(o).bounds();
     EXPECT_LT(glm::length(b.center - c.centre), 1e-4f);
     EXPECT_LT(glm::length(b.extents - c.extents), 1e-4f);
+  }
+}
+
+// A fan of rays from one point reaches exactly as far as a raycast along each of its rays:
+// stopped by solids, by triggers only when asked, by layers in the mask, and by a body moved by
+// code this frame where it is now.
+TEST_F(Queries, AFanOfRaysReachesAsFarAsARaycastAlongEach) {
+  plate("Wall", 4);
+  plate("Hidden", 2, 3);
+  plate("Gate", 1, 0, true);
+  game_object& ball = object("Ball", {3, 0, 0});
+  sphere(ball, 0.5f);
+  body(ball, true);
+  steps(1);
+  ball.get_transform().set_position({3, 0, 3});
+  const vec3 origin{0, 0, -1};
+  const std::vector<vec3> ends{{0, 0, 9}, {6, 0, 7}, {0, 0, -1}, {0, 0, 0.5f}, {6, 0, -1}, {0.2f, 0.1f, 3}};
+  struct mode {
+    layer_mask mask;
+    engine::query_triggers triggers;
+  };
+  for (const mode m : {mode{engine::layers::default_raycast_mask(), engine::query_triggers::ignore},
+                       mode{engine::layers::default_raycast_mask(), engine::query_triggers::hit},
+                       mode{only({3}), engine::query_triggers::ignore}, mode{only({0}), engine::query_triggers::hit}}) {
+    std::vector<float> reach(ends.size(), -1);
+    world().raycast_fan(origin, ends, reach, m.mask, m.triggers);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      const vec3 edge = ends[i] - origin;
+      const float length = glm::length(edge);
+      raycast_hit hit;
+      const bool blocked = length > 0 && engine::raycast(s, origin, edge / length, hit, length, m.mask, m.triggers);
+      EXPECT_EQ(reach[i], blocked ? hit.distance : length) << "ray " << i << " mask " << m.mask.bits;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -42,6 +43,29 @@ TEST(Mesh, BadTrianglesAndAttributeCountsAreRefusedWithTheReason) {
   EXPECT_EQ(message_of([&] { m.set_normals({{0, 0, 1}}); }), "mesh 'wall': 1 normals for 3 vertices");
   EXPECT_EQ(message_of([&] { m.set_uv({{0, 0}, {1, 1}}); }), "mesh 'wall': 2 texture coordinates for 3 vertices");
   EXPECT_TRUE(m.triangles().empty());  // a refused list leaves the old one
+}
+
+TEST(Mesh, ASkinIsCheckedAgainstItsVerticesAndBones) {
+  mesh m;
+  m.name = "arm";
+  m.set_vertices({{0, 0, 0}, {0, 1, 0}});
+  const engine::mesh_skin two{{"upper", "lower"}, {engine::mat4{1}, engine::mat4{1}}};
+  const std::vector<engine::vertex_joints> joints{{{0, 0, 0, 0}}, {{1, 7, 0, 0}}};
+  const std::vector<engine::vec4> weights{{1, 0, 0, 0}, {0.5f, 0.5f, 0, 0}};
+  EXPECT_EQ(message_of([&] { m.set_skin(two, {joints[0]}, weights); }), "mesh 'arm': 1 joints and 2 weights for 2 vertices");
+  EXPECT_EQ(message_of([&] { m.set_skin({{"upper"}, {}}, joints, weights); }),
+            "mesh 'arm': 0 inverse bind matrices for 1 bones");
+  EXPECT_EQ(message_of([&] { m.set_skin({}, joints, weights); }), "mesh 'arm': 0 bones (a skin has 1 to 32)");
+  EXPECT_EQ(message_of([&] { m.set_skin(two, joints, weights); }), "mesh 'arm': vertex 1 names bone 7 of 2");
+  EXPECT_FALSE(m.skinned());
+  // A joint that pulls nothing may name any bone; it is kept inside the palette.
+  m.set_skin(two, joints, {{1, 0, 0, 0}, {1, 0, 0, 0}});
+  EXPECT_TRUE(m.skinned());
+  EXPECT_EQ(m.joints()[1].bone[0], 1);
+  EXPECT_EQ(m.joints()[1].bone[1], 0);
+  // Fewer vertices drop the skin with the other attributes.
+  m.set_vertices({{0, 0, 0}});
+  EXPECT_FALSE(m.skinned());
 }
 
 TEST(Mesh, FewerVerticesDropTrianglesAndAttributesThatNoLongerFit) {

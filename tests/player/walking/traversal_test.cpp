@@ -133,4 +133,28 @@ TEST(TraversalTest, AWallRunTiltsTowardTheWallWithoutGravityThenLevelsOut) {
   }
 }
 
+TEST(TraversalTest, OnALadderTheViewLooksUpTheRungsAndLevelsAsItComesOverTheTop) {
+  PlayerWorld w(around({{0, 1, 6}, [](trackshot::StopTrack& t) {
+                          t.IsLadder = true;
+                          t.LadderUpSpeed = 1;
+                        }}));
+  start_activity(w);
+  w.seconds(0.6f);
+  EXPECT_LT(signed_degrees(w.camera->local_euler_angles().x), -20) << "looking up the ladder, not into it";
+  w.seconds(1.2f);
+  EXPECT_NEAR(signed_degrees(w.camera->local_euler_angles().x), 0, 0.5f) << "level again by the top";
+}
+
+TEST(TraversalTest, AStopPointHoldsAPlayerStillMovingFromARunWhereItReachedIt) {
+  PlayerWorld w(world_options{{plain({0, 1, 3}), player_test::stop({0, 1, 8}, 1), last({0, 1, 30})}});
+  w.start_play();
+  ASSERT_TRUE(w.run_until([&] { return w.player->Counts == 1; }, 5));
+  // What a wall run leaves behind: the body itself still moving on along the track.
+  w.body->set_velocity({0, 0, 6});
+  ASSERT_TRUE(w.run_until([&] { return w.points[1]->TempReach; }, 5));
+  w.seconds(1);
+  EXPECT_NEAR(w.player_position().z, 8, 1.2f) << "slid past the stop point";
+  EXPECT_NEAR(w.body->velocity().z, 0, 0.05f);
+}
+
 }  // namespace
