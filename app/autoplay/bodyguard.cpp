@@ -36,7 +36,7 @@ bool active(const engine::Ref<engine::game_object>& o) { return o && o->active_i
 class bodyguards final : public strategy {
  public:
   [[nodiscard]] bool applies(engine::scene& s) const override {
-    return PlayerScript::instance.get() != nullptr && !s.find_components<BodyGuard>().empty();
+    return PlayerScript::instance.get() != nullptr && s.has_component<BodyGuard>();
   }
   void act(controls& c) override;
 

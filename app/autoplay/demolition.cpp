@@ -40,7 +40,7 @@ class demolition final : public strategy {
   demolition() : walking_(walking_strategy()) {}
 
   [[nodiscard]] bool applies(engine::scene& s) const override {
-    return PlayerScript::instance && !s.find_components<DWG::DWGBrickWall>().empty();
+    return PlayerScript::instance && s.has_component<DWG::DWGBrickWall>();
   }
   void act(controls& c) override;
 

@@ -35,7 +35,7 @@ float distance_left(const MovingCars& car) {
 
 class traffic final : public strategy {
  public:
-  [[nodiscard]] bool applies(engine::scene& s) const override { return !s.find_components<MovingCars>().empty(); }
+  [[nodiscard]] bool applies(engine::scene& s) const override { return s.has_component<MovingCars>(); }
   void act(controls& c) override;
 
  private:

@@ -31,6 +31,9 @@ void animator::fields(field_visitor& v) {
   field(v, "transitions", transitions);
   field(v, "parameters", parameters);
   field(v, "speed", speed);
+  // The set-up may have been written: names are resolved again before the next frame.
+  resolved_.clear();
+  leaving_.clear();
 }
 
 namespace {
@@ -113,7 +116,29 @@ void animator::prepare() const {
     const float v = is_switch(p.type) ? (p.default_value != 0 ? 1.0f : 0.0f) : p.default_value;
     values_.push_back({p.name, p.type, v, true});
   }
+  resolve_transitions();
   check_setup();
+}
+
+void animator::resolve_transitions() const {
+  resolved_.assign(transitions.size(), {});
+  leaving_.assign(states.size(), {});
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const anim_transition& t = transitions[i];
+    resolved_transition& r = resolved_[i];
+    r.any = t.from_any();
+    for (int layer = 0; layer < static_cast<int>(layers_.size()); ++layer)
+      r.target_by_layer.push_back(find_state(t.to, layer));
+    for (const auto& c : t.conditions) {
+      int slot_index = -1;
+      for (std::size_t v = 0; v < values_.size() && slot_index < 0; ++v)
+        if (values_[v].name == c.parameter) slot_index = static_cast<int>(v);
+      r.parameters.push_back(slot_index);
+    }
+    if (r.any) continue;
+    for (std::size_t s = 0; s < states.size(); ++s)
+      if (states[s].name == t.from) leaving_[s].push_back(static_cast<int>(i));
+  }
 }
 
 // Mistakes in the scene's set-up are reported once and the faulty parts left out.
@@ -270,20 +295,28 @@ void animator::advance_layer(int layer, float dt) {
   ls.normalized = s.length > 0
                       ? std::max(0.0, ls.normalized + static_cast<double>(dt) * rate / s.length)
                       : std::max(ls.normalized, 1.0);
-  for (bool any_pass : {true, false})
-    for (const auto& t : transitions) {
-      if (t.from_any() != any_pass) continue;
-      if (any_pass ? t.layer != layer : t.from != s.name) continue;
-      const int target = find_state(t.to, layer);
-      if (target < 0 || (any_pass && target == ls.state) || !can_take(t, ls)) continue;
-      take(t, ls, target);
-      return;
-    }
+  // Code may add states or transitions after the set-up was read.
+  if (resolved_.size() != transitions.size() || leaving_.size() != states.size()) resolve_transitions();
+  // Transitions from any state are tried first; one never re-enters the state it leaves.
+  const auto try_take = [&](std::size_t i, bool any) {
+    const auto& targets = resolved_[i].target_by_layer;
+    const int target = targets[static_cast<std::size_t>(layer)];
+    if (target < 0 || (any && target == ls.state) || !can_take(i, ls)) return false;
+    take(transitions[i], ls, target);
+    return true;
+  };
+  for (std::size_t i = 0; i < transitions.size(); ++i)
+    if (resolved_[i].any && transitions[i].layer == layer && try_take(i, true)) return;
+  for (const int i : leaving_[static_cast<std::size_t>(ls.state)])
+    if (try_take(static_cast<std::size_t>(i), false)) return;
 }
 
-bool animator::conditions_hold(const anim_transition& t) const {
-  for (const auto& c : t.conditions) {
-    const float v = value_of(c.parameter);
+bool animator::conditions_hold(std::size_t transition) const {
+  const anim_transition& t = transitions[transition];
+  const std::vector<int>& slots = resolved_[transition].parameters;
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    const anim_condition& c = t.conditions[k];
+    const float v = slots[k] >= 0 ? values_[static_cast<std::size_t>(slots[k])].value : value_of(c.parameter);
     bool ok = false;
     switch (c.mode) {
       case anim_condition_mode::if_true:
@@ -310,10 +343,11 @@ bool animator::conditions_hold(const anim_transition& t) const {
   return true;
 }
 
-bool animator::can_take(const anim_transition& t, const layer_state& ls) const {
+bool animator::can_take(std::size_t transition, const layer_state& ls) const {
+  const anim_transition& t = transitions[transition];
   if (t.conditions.empty() && !t.has_exit_time) return false;
   if (t.has_exit_time && ls.normalized + 1e-6 < t.exit_time) return false;
-  return conditions_hold(t);
+  return conditions_hold(transition);
 }
 
 void animator::take(const anim_transition& t, layer_state& ls, int target) {

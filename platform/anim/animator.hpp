@@ -107,8 +107,9 @@ class animator : public behaviour<animator>, public animator_settings {
   [[nodiscard]] float value_of(std::string_view name) const;
   [[nodiscard]] int find_state(std::string_view name, int layer) const;
   [[nodiscard]] const layer_state* layer_at(int layer) const;
-  [[nodiscard]] bool conditions_hold(const anim_transition& t) const;
-  [[nodiscard]] bool can_take(const anim_transition& t, const layer_state& ls) const;
+  [[nodiscard]] bool conditions_hold(std::size_t transition) const;
+  [[nodiscard]] bool can_take(std::size_t transition, const layer_state& ls) const;
+  void resolve_transitions() const;
   void take(const anim_transition& t, layer_state& ls, int target);
   void advance_layer(int layer, float dt);
   void note_once(const std::string& key, const std::string& text) const;
@@ -126,6 +127,14 @@ class animator : public behaviour<animator>, public animator_settings {
   mutable std::vector<layer_state> layers_;
   mutable std::vector<parameter_value> values_;
   mutable std::vector<std::string> noted_;
+  // Names in the set-up resolved once to indices, so a frame compares no strings.
+  struct resolved_transition {
+    bool any = false;
+    std::vector<int> target_by_layer;  // the state it goes to on each layer, -1 for none
+    std::vector<int> parameters;       // each condition's slot in values_, -1 for a name not listed
+  };
+  mutable std::vector<resolved_transition> resolved_;
+  mutable std::vector<std::vector<int>> leaving_;  // per state, the transitions that leave it, in order
 };
 
 }  // namespace engine

@@ -121,8 +121,8 @@ void clip_player::pose(const clip_binding& binding, float time, float weight) {
     }
   }
   for (bone& b : bones_) {
-    b.t->set_local_rotation(weight >= 1 ? b.target_rotation : slerp(b.from_rotation, b.target_rotation, weight));
-    b.t->set_local_position(weight >= 1 ? b.target_position : lerp(b.from_position, b.target_position, weight));
+    b.t->set_local_pose(weight >= 1 ? b.target_position : lerp(b.from_position, b.target_position, weight),
+                        weight >= 1 ? b.target_rotation : slerp(b.from_rotation, b.target_rotation, weight));
   }
 }
 

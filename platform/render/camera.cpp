@@ -28,8 +28,15 @@ void camera::fields(field_visitor& v) {
   field(v, "orthographic_size", orthographic_size);
 }
 
+namespace {
+constexpr char main_camera_key = 0;
+}  // namespace
+
 camera* camera::main(scene& s) {
-  // Billboards ask every frame, so this walks without gathering a list.
+  // Billboards and labels ask every frame: the answer holds until an object or component comes
+  // or goes, or an activity, enable or tag changes.
+  scene::lookup_memo& memo = s.memo(&main_camera_key);
+  if (memo.version == s.lookup_version()) return static_cast<camera*>(memo.value);
   camera* first = nullptr;
   camera* tagged = nullptr;
   s.for_each_object([&](game_object& o) {
@@ -44,7 +51,8 @@ camera* camera::main(scene& s) {
       if (!first) first = cam;
     }
   });
-  return tagged ? tagged : first;
+  memo = {s.lookup_version(), tagged ? tagged : first};
+  return static_cast<camera*>(memo.value);
 }
 
 vec2 camera::screen_size() const {

@@ -33,6 +33,11 @@ component* game_object::find_component(std::string_view type_name) const {
   return nullptr;
 }
 
+void game_object::set_tag(std::string t) {
+  tag_ = std::move(t);
+  scene_->on_retagged();
+}
+
 void game_object::set_name(std::string n) {
   name_ = std::move(n);
   scene_->on_renamed();

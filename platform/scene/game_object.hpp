@@ -25,7 +25,7 @@ class game_object : public handle_target {
   [[nodiscard]] const std::string& name() const { return name_; }
   void set_name(std::string n);
   [[nodiscard]] const std::string& tag() const { return tag_; }
-  void set_tag(std::string t) { tag_ = std::move(t); }
+  void set_tag(std::string t);
   [[nodiscard]] bool compare_tag(std::string_view t) const { return tag_ == t; }
   [[nodiscard]] int layer() const { return layer_; }
   void set_layer(int l);

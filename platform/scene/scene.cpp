@@ -52,6 +52,7 @@ scene::scene(scene_services services, std::uint64_t seed)
     : services_(services), routines_(clock_), tweens_(clock_), random_(seed) {
   snapshot_.reserve(1024);
   sorted_scratch_.reserve(1024);
+  memos_.reserve(32);  // one per type asked for; a long list would still work
   order_scratch_.reserve(1024);
   destroys_.reserve(64);
 }
@@ -121,12 +122,19 @@ void scene::on_active_changed(game_object& obj) {
 }
 
 void scene::on_component_enabled_changed(component& c) {
+  ++enables_;
   if (!started_ || !c.owner_->active_in_hierarchy_) return;
   if (c.enabled_) {
     go_live(c);
   } else {
     go_dead(c, false);  // a disabled component's routines go on
   }
+}
+
+scene::lookup_memo& scene::memo(const void* key) const {
+  for (auto& [k, m] : memos_)
+    if (k == key) return m;
+  return memos_.emplace_back(key, lookup_memo{}).second;
 }
 
 void scene::go_live(component& c) {

@@ -71,8 +71,12 @@ class scene {
     });
     return out;
   }
+  // The answer is kept until the hierarchy, a component's removal or an activity changes, so
+  // asking every frame costs a table look-up.
   template <class T>
   [[nodiscard]] Ref<T> find_component() const {
+    lookup_memo& m = memo(&memo_key<T>);
+    if (m.version == presence_version()) return Ref<T>(static_cast<T*>(m.value));
     T* found = nullptr;
     for_each_object([&](game_object& o) {
       if (found || !o.active_in_hierarchy()) return;
@@ -82,7 +86,13 @@ class scene {
           return;
         }
     });
+    m = {presence_version(), found};
     return Ref<T>(found);
+  }
+  // True when an active object holds a T that is not being destroyed (find_component's answer).
+  template <class T>
+  [[nodiscard]] bool has_component() const {
+    return find_component<T>().get() != nullptr;
   }
   // Depth first over the live scene (not templates), in scene order.
   template <class F>
@@ -148,6 +158,18 @@ class scene {
   [[nodiscard]] std::uint64_t path_version() const { return structure_version_ + renames_; }
   // Counts changes of any object's activity in the hierarchy.
   [[nodiscard]] std::uint64_t activation_version() const { return activations_; }
+  // Counts what a look-up of live components by type can see change: the hierarchy, removals
+  // and activity.
+  [[nodiscard]] std::uint64_t presence_version() const { return structure_version_ + activations_; }
+  // Adds to presence_version what a look-up by enabled state or tag sees: enables and retags.
+  [[nodiscard]] std::uint64_t lookup_version() const { return presence_version() + enables_ + retags_; }
+  // One remembered look-up answer per key, valid while its version holds (the key is the address
+  // of something the asker owns).
+  struct lookup_memo {
+    std::uint64_t version = ~std::uint64_t(0);
+    component* value = nullptr;
+  };
+  [[nodiscard]] lookup_memo& memo(const void* key) const;
   // Counts changes to what UI layout reads beside the hierarchy: rect settings and local moves
   // of watched transforms (the UI's elements).
   [[nodiscard]] std::uint64_t layout_input_version() const { return layout_inputs_; }
@@ -162,6 +184,7 @@ class scene {
   void reparent(game_object& obj, game_object* new_parent);
   void move_sibling(transform& t, int index);
   void on_renamed() { ++renames_; }
+  void on_retagged() { ++retags_; }
 
  private:
   struct pending_destroy {
@@ -170,6 +193,8 @@ class scene {
     double due;
   };
 
+  template <class T>
+  static constexpr char memo_key = 0;
   template <class F>
   static void walk(transform& t, F& f) {
     f(t.object());
@@ -245,6 +270,9 @@ class scene {
   std::uint64_t renames_ = 0;
   std::uint64_t activations_ = 0;
   std::uint64_t layout_inputs_ = 0;
+  std::uint64_t enables_ = 0;
+  std::uint64_t retags_ = 0;
+  mutable std::vector<std::pair<const void*, lookup_memo>> memos_;
   bool first_frames_pending_ = false;
   bool started_ = false;
   bool reload_requested_ = false;

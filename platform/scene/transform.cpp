@@ -47,6 +47,11 @@ void transform::set_local_rotation(quat r) {
   local_rot_ = glm::normalize(r);
   mark_moved();
 }
+void transform::set_local_pose(vec3 p, quat r) {
+  local_pos_ = p;
+  local_rot_ = glm::normalize(r);
+  mark_moved();
+}
 void transform::set_local_scale(vec3 s) {
   local_scale_ = s;
   mark_moved();

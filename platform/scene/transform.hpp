@@ -30,6 +30,8 @@ class transform : public handle_target {
   void set_local_rotation(quat r);
   void set_local_euler_angles(vec3 e) { set_local_rotation(euler(e)); }
   void set_local_scale(vec3 s);
+  // Both at once, marked as one move (a posed bone sets the two every frame).
+  void set_local_pose(vec3 p, quat r);
 
   [[nodiscard]] vec3 position() const;
   [[nodiscard]] quat rotation() const;

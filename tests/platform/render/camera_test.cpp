@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
@@ -147,6 +149,41 @@ TEST_F(CameraTest, MainPrefersTheTaggedEnabledCameraOnAnActiveObject) {
   EXPECT_EQ(engine::camera::main(s), nullptr);
   tagged.object().set_active(true);
   EXPECT_EQ(engine::camera::main(s), &tagged);
+}
+
+// The main camera is remembered between calls: each change below, made between two calls
+// of the same frame, must be seen by the second.
+TEST_F(CameraTest, MainSeesEveryChangeMadeBetweenTwoCalls) {
+  auto& first = make({0, 0, 0}, {0, 0, 0});
+  auto& second = make({0, 0, 0}, {0, 0, 0});
+  s.start();
+  engine::camera* added = nullptr;
+  struct step {
+    const char* what;
+    std::function<void()> change;
+    std::function<engine::camera*()> want;
+  };
+  const std::vector<step> steps = {
+      {"retagged as main", [&] { second.object().set_tag("MainCamera"); }, [&] { return &second; }},
+      {"tag taken away", [&] { second.object().set_tag("Untagged"); }, [&] { return &first; }},
+      {"moved first in order", [&] { second.get_transform().set_sibling_index(0); }, [&] { return &second; }},
+      {"a tagged camera added", [&] { added = &make({0, 0, 0}, {0, 0, 0}, 60, "MainCamera"); },
+       [&] { return added; }},
+      {"its component destroyed", [&] { s.destroy(*added); }, [&] { return &second; }},
+      {"destroy carried out", [&] { s.run_frame(0.02f); }, [&] { return &second; }},
+      {"its object taken under an inactive parent",
+       [&] {
+         auto& parent = s.create_object("Off");
+         parent.set_active(false);
+         second.get_transform().set_parent(&parent.get_transform());
+       },
+       [&] { return &first; }},
+  };
+  for (const step& st : steps) {
+    EXPECT_EQ(engine::camera::main(s), engine::camera::main(s)) << st.what;
+    st.change();
+    EXPECT_EQ(engine::camera::main(s), st.want()) << st.what;
+  }
 }
 
 }  // namespace
