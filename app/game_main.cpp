@@ -98,7 +98,7 @@ class window_adapter final : public engine::app_window {
 // one the game goes on silent, which is an ordinary case on servers and under Xvfb, so it is
 // logged rather than reported.
 std::unique_ptr<engine::audio_output> open_audio() {
-  return std::make_unique<engine::background_audio_output>(&engine::open_sdl_audio_output);
+  return std::make_unique<engine::background_audio_output>(&engine::open_sdl_audio_output_on_own_thread);
 }
 
 std::unique_ptr<engine::app_window> open_window(std::string* why) {

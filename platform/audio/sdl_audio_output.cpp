@@ -91,4 +91,11 @@ std::unique_ptr<audio_output> open_sdl_audio_output(std::string* error) {
   return out;
 }
 
+std::unique_ptr<audio_output> open_sdl_audio_output_on_own_thread(std::string* error) {
+  auto out = open_sdl_audio_output(error);
+  // SDL keeps its error text in storage of the calling thread, freed only for threads SDL made.
+  SDL_TLSCleanup();
+  return out;
+}
+
 }  // namespace engine
