@@ -113,7 +113,8 @@ void audio_source::stop() {
 const std::string& audio_source::source_path() {
   const std::uint64_t version = scene_ref().path_version();
   if (path_version_ != version) {
-    path_ = object().path();
+    path_.clear();
+    object().append_path(path_);
     path_version_ = version;
   }
   return path_;

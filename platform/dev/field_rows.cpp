@@ -100,7 +100,7 @@ class row_collector final : public field_visitor {
       r.value.get_ref<std::string&>().append(r.target->id());
     } else {
       put_text(r.value, "");
-      append_path(r.value.get_ref<std::string&>(), *r.target);
+      r.target->append_path(r.value.get_ref<std::string&>());
     }
   }
   void visit_list(std::string_view name, list_access& l) override {
@@ -183,25 +183,6 @@ void refresh_field_rows(component& c, const layer_names& layers, std::vector<fie
   row_collector collector(rows, next, layers, 0);
   c.fields(collector);
   rows.resize(next);
-}
-
-void append_path(std::string& out, const game_object& o) {
-  const transform& t = o.get_transform();
-  if (t.parent()) append_path(out, t.parent()->object());
-  const auto& siblings = t.parent() ? t.parent()->children() : o.scene_ref().root_transforms();
-  int same = 0, index = 0;
-  for (const transform* s : siblings) {
-    if (s->object().name() != o.name()) continue;
-    if (s == &t) index = same;
-    ++same;
-  }
-  out += '/';
-  out += o.name();
-  if (same > 1) {
-    out += '[';
-    append_number(out, index);
-    out += ']';
-  }
 }
 
 void append_component_label(std::string& out, const component& c) {

@@ -53,8 +53,6 @@ struct field_row {
 // component costs no allocation.
 void refresh_field_rows(component& c, const layer_names& layers, std::vector<field_row>& rows);
 
-// Appends what game_object::path() gives, without making a string of its own.
-void append_path(std::string& out, const game_object& o);
 // Appends what component_label() gives.
 void append_component_label(std::string& out, const component& c);
 

@@ -82,7 +82,7 @@ void tree_node(inspector::state& st, transform& t) {
     st.reveal = false;
   }
   st.name_text.assign("object:");
-  append_path(st.name_text, o);
+  o.append_path(st.name_text);
   st.note_box(st.name_text);
   if (!expanded) return;
   for (transform* c : t.children()) tree_node(st, *c);
@@ -263,7 +263,7 @@ void properties_panel(inspector::state& st, scene& s) {
   ImGui::SameLine();
   ImGui::TextUnformatted(o->name().c_str());
   st.name_text.clear();
-  append_path(st.name_text, *o);
+  o->append_path(st.name_text);
   ImGui::TextColored(dimmed, "%s%s%s", st.name_text.c_str(), o->id().empty() ? "" : "   #", o->id().c_str());
   const std::string_view layer = s.layers().name_of(o->layer());
   ImGui::TextColored(dimmed, "tag %s   layer %.*s", o->tag().c_str(), int(layer.size()), layer.data());

@@ -1,5 +1,7 @@
 #include "platform/scene/game_object.hpp"
 
+#include <charconv>
+
 #include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -45,20 +47,28 @@ void game_object::set_name(std::string n) {
 
 std::string game_object::path() const {
   std::string p;
-  for (const transform* t = &transform_; t; t = t->parent()) {
-    const game_object& o = t->object();
-    const auto& siblings = t->parent() ? t->parent()->children() : scene_->root_transforms();
-    int same = 0, index = 0;
-    for (const transform* s : siblings) {
-      if (s->object().name() != o.name()) continue;
-      if (s == t) index = same;
-      ++same;
-    }
-    std::string part = "/" + o.name();
-    if (same > 1) part += "[" + std::to_string(index) + "]";
-    p = part + p;
-  }
+  append_path(p);
   return p;
+}
+
+void game_object::append_path(std::string& out) const {
+  if (transform_.parent()) transform_.parent()->object().append_path(out);
+  const auto& siblings = transform_.parent() ? transform_.parent()->children() : scene_->root_transforms();
+  int same = 0, index = 0;
+  for (const transform* s : siblings) {
+    if (s->object().name() != name()) continue;
+    if (s == &transform_) index = same;
+    ++same;
+  }
+  out += '/';
+  out += name();
+  if (same > 1) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index);
+    out += '[';
+    out.append(digits, end);
+    out += ']';
+  }
 }
 
 transform& component::get_transform() const { return owner_->get_transform(); }

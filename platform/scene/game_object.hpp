@@ -99,6 +99,8 @@ class game_object : public handle_target {
 
   // The path of names from the root ("/Level 3/Enemy/Head"), with [n] among equal siblings.
   [[nodiscard]] std::string path() const;
+  // Appends path() to `out`, so a kept string can be refilled without a new allocation.
+  void append_path(std::string& out) const;
 
  private:
   friend class scene;

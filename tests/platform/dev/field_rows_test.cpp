@@ -164,7 +164,7 @@ TEST_F(FieldRows, AnAppendedPathIsTheObjectsPath) {
   scene().create_object("Twin", &level);
   scene().for_each_object([](engine::game_object& o) {
     std::string appended = "kept text";
-    engine::append_path(appended, o);
+    o.append_path(appended);
     EXPECT_EQ(appended, "kept text" + o.path());
   });
 }
