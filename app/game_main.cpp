@@ -2,13 +2,12 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -37,6 +36,7 @@
 #include "platform/input/input_state.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/app/game_window.hpp"
+#include "platform/app/watched_frames.hpp"
 #ifndef __EMSCRIPTEN__
 #include "platform/dev/inspector.hpp"
 #endif
@@ -99,25 +99,6 @@ class window_adapter final : public engine::app_window {
 // logged rather than reported.
 std::unique_ptr<engine::audio_output> open_audio() {
   return std::make_unique<engine::background_audio_output>(&engine::open_sdl_audio_output);
-}
-
-// Each frame the bot plays is drawn and held to the frame time, so it runs at real speed.
-// The window's own events go to an input of their own: only the bot plays. Once the window
-// is closed the bot plays the rest at full speed, unseen.
-void watch_in(engine::app_window& window, float frame_dt, trackshot::autoplay_options& demo) {
-  auto ignored = std::make_shared<engine::input_state>();
-  auto next = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-  auto closed = std::make_shared<bool>(false);
-  const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame_dt));
-  demo.after_frame = [&window, ignored, next, closed, frame](engine::scene& s) {
-    if (*closed || !window.poll(*ignored)) {
-      *closed = true;
-      return;
-    }
-    window.draw(s);
-    *next += frame;
-    std::this_thread::sleep_until(*next);
-  };
 }
 
 std::unique_ptr<engine::app_window> open_window(std::string* why) {
@@ -322,8 +303,23 @@ int game_main(int argc, char** argv) {
   driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
+  // The inspector is over every windowed run: the player's, a script's and the bot's on show.
+  std::function<bool()> hold_frame;
+#ifndef __EMSCRIPTEN__
+  std::unique_ptr<engine::inspector> inspecting;
+  if (window) {
+    inspecting =
+        engine::open_inspector(driver, runner, static_cast<window_adapter&>(*window).game(), options->dev);
+    if (inspecting) hold_frame = [&inspecting] { return inspecting->hold_frame(); };
+  }
+#endif
 
-  if (options->demo && window) watch_in(*window, options->frame_dt, demo);
+  // Each frame the bot plays is drawn and held to the frame time, so it runs at real speed.
+  std::optional<engine::watched_frames> watching_bot;
+  if (options->demo && window) {
+    watching_bot.emplace(*window, options->frame_dt, hold_frame);
+    demo.after_frame = [&watching_bot](engine::scene& s) { watching_bot->after_frame(s); };
+  }
   if (options->demo) return ended(trackshot::run_autoplay(demo, runner, std::cout));
 
   engine::app_loop_settings loop;
@@ -341,21 +337,7 @@ int game_main(int argc, char** argv) {
     }
     loop.between_frames = [&watching] { watching->between_frames(); };
   }
-#ifndef __EMSCRIPTEN__
-  std::unique_ptr<engine::inspector> inspecting;
-  if (window) {
-    engine::game_window& game = static_cast<window_adapter&>(*window).game();
-    try {
-      inspecting = std::make_unique<engine::inspector>(
-          [&driver](std::string_view line) { return driver.run_line(line); }, options->dev, &game);
-      engine::add_inspector_commands(driver, *inspecting,
-                                     [&runner] { return runner.loaded() ? &runner.current() : nullptr; });
-      loop.hold_frame = [&inspecting] { return inspecting->hold_frame(); };
-    } catch (const std::exception& e) {
-      engine::log::warning(std::string("no inspector: ") + e.what());
-    }
-  }
-#endif
+  loop.hold_frame = hold_frame;
   save_notice notice(keys);
   // The recorder holds the runner's frame hooks; the loop's own would push it aside.
   const auto after = [&notice](engine::scene& s) { notice.after_frame(s); };

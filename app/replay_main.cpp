@@ -1,13 +1,19 @@
 #include "app/replay_main.hpp"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
+#include <functional>
+#include <memory>
 
 #include "app/memory_services.hpp"
 #include "platform/app/app_options.hpp"
+#include "platform/app/app_window.hpp"
+#include "platform/app/automation.hpp"
 #include "platform/app/game_window.hpp"
+#include "platform/app/watched_frames.hpp"
+#ifndef __EMSCRIPTEN__
+#include "platform/dev/inspector.hpp"
+#endif
 #include "platform/input/input_state.hpp"
 #include "platform/app/scene_runner.hpp"
 
@@ -33,24 +39,38 @@ int check(const replay_setup& setup, const engine::recording& rec, const char* w
   }
 }
 
+// The game window as the watcher of a run sees it.
+class window_view final : public engine::app_window {
+ public:
+  explicit window_view(engine::game_window& w) : window_(w) {}
+  bool poll(engine::input_state& input) override { return window_.poll(input); }
+  void draw(engine::scene& s) override { window_.draw(s); }
+  bool screenshot(const std::filesystem::path& file, std::string* error) override {
+    return window_.screenshot(file.string(), error);
+  }
+
+ private:
+  engine::game_window& window_;
+};
+
 // Each replayed frame is drawn and held to the recording's frame time, so it plays at real
-// speed. The window's own events go to an input of their own: only the recording plays. Once
-// the window is closed the rest plays at full speed, unseen, and is checked all the same.
+// speed, with the inspector over it (F1, or open from the start with --dev): pausing it holds
+// the replay, and its edits change the replayed game, which the state hashes then report. The
+// window's own events go to an input of their own: only the recording plays. Once the window
+// is closed the rest plays at full speed, unseen, and is checked all the same.
 int replay_in_window(const replay_setup& setup, const engine::recording& rec, engine::game_window& window) {
   memory_services memory(setup.assets, setup.options.ads);
   engine::scene_runner runner(setup.registry, memory.services, {setup.scene_file, rec.seed, rec.frame_dt});
-  engine::input_state ignored;
-  bool closed = false;
-  using clock = std::chrono::steady_clock;
-  auto next = clock::now();
-  const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(rec.frame_dt));
-  runner.set_frame_hooks([&] { closed = closed || !window.poll(ignored); },
-                         [&](engine::scene& s) {
-                           if (closed) return;
-                           window.draw(s);
-                           next += frame;
-                           std::this_thread::sleep_until(next);
-                         });
+  std::function<bool()> hold_frame;
+#ifndef __EMSCRIPTEN__
+  engine::automation driver(runner);
+  const std::unique_ptr<engine::inspector> inspecting =
+      engine::open_inspector(driver, runner, window, setup.options.dev);
+  if (inspecting) hold_frame = [&inspecting] { return inspecting->hold_frame(); };
+#endif
+  window_view view(window);
+  engine::watched_frames watched(view, rec.frame_dt, hold_frame);
+  runner.set_frame_hooks({}, [&watched](engine::scene& s) { watched.after_frame(s); });
   try {
     const engine::replay_report report = engine::replay(rec, runner);
     runner.set_frame_hooks({}, {});

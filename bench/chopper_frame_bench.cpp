@@ -11,62 +11,31 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/game_components.hpp"
 #include "bench/alloc_counter.hpp"
-#include "core/GameManager.hpp"
+#include "bench/game_level.hpp"
 #include "modes/gunner/AkShooting.hpp"
 #include "modes/gunner/HelicopterController.hpp"
 #include "modes/gunner/RotaryWingCrashBehaviour.hpp"
-#include "platform/app/scene_runner.hpp"
-#include "platform/input/input_state.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/camera.hpp"
-#include "platform/store/key_store.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace {
 
-constexpr float frame_dt = 1.0f / 60.0f;
 constexpr int chopper = 9;
 constexpr int warm_up_frames = 60;
 // 20 s of the 35 s countdown: the level is neither won nor lost while it is measured.
 constexpr int measured_frames = 20 * 60;
 
-const engine::component_registry& registry() {
-  static const engine::component_registry r = [] {
-    engine::component_registry reg;
-    trackshot::register_all_components(reg);
-    return reg;
-  }();
-  return r;
-}
-
-struct chopper_in_play {
-  engine::key_store keys = engine::key_store::in_memory();
-  engine::input_state input;
-  std::unique_ptr<engine::scene_runner> runner;
-
-  chopper_in_play() {
-    engine::ui_system::set_registry(&registry());
-    keys.set_int("Level", chopper);
-    keys.set_int("PickedLevel", chopper);
-    engine::scene_services services;
-    services.keys = &keys;
-    services.input = &input;
-    runner = std::make_unique<engine::scene_runner>(
-        registry(), services,
-        engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1,
-                                       frame_dt});
-    if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
-    trackshot::GameManager::ins->play();
+struct chopper_in_play : bench_support::game_level {
+  chopper_in_play() : game_level(chopper) {
     const trackshot::RotaryWingCrashBehaviour* crash =
         trackshot::RotaryWingCrashBehaviour::instance.get();
     if (!crash || !trackshot::AkShooting::instance)
       throw std::runtime_error("Chopper has no helicopter or gun");
     crash->object().get_component<trackshot::HelicopterController>()->Health = 1e9f;
     runner->current().dispatch([] { trackshot::AkShooting::instance->StartShoot(); });
-    for (int i = 0; i < warm_up_frames; ++i) runner->step();
+    step(warm_up_frames);
   }
 };
 

@@ -10,54 +10,22 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/game_components.hpp"
 #include "bench/alloc_counter.hpp"
-#include "core/GameManager.hpp"
-#include "platform/app/scene_runner.hpp"
-#include "platform/data/builtin_components.hpp"
-#include "platform/input/input_state.hpp"
-#include "platform/scene/scene.hpp"
-#include "platform/store/key_store.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "bench/game_level.hpp"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-constexpr float frame_dt = 1.0f / 60.0f;
 constexpr int warm_up_frames = 5 * 60;
 constexpr int settle_frames = 60;
 constexpr int measured_frames = 10 * 60;
 constexpr float spacing = 1.5f;
 
-const engine::component_registry& registry() {
-  static const engine::component_registry r = [] {
-    engine::component_registry reg;
-    trackshot::register_all_components(reg);
-    return reg;
-  }();
-  return r;
-}
-
-struct crowd {
-  engine::key_store keys = engine::key_store::in_memory();
-  engine::input_state input;
-  std::unique_ptr<engine::scene_runner> runner;
-
+struct crowd : bench_support::game_level {
   // The Warehouse in play with `enemies` enemies (or only its own when 0).
-  explicit crowd(int enemies) {
-    engine::ui_system::set_registry(&registry());
-    keys.set_int("Level", 0);
-    keys.set_int(trackshot::GameManager::picked_level_key, 0);
-    engine::scene_services services;
-    services.keys = &keys;
-    services.input = &input;
-    runner = std::make_unique<engine::scene_runner>(
-        registry(), services,
-        engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1, frame_dt});
-    if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
-    trackshot::GameManager::ins->play();
-    for (int i = 0; i < warm_up_frames; ++i) runner->step();
+  explicit crowd(int enemies) : game_level(0) {
+    step(warm_up_frames);
     engine::scene& s = runner->current();
     const auto own = s.find_with_tag("Enemy");
     if (own.empty()) throw std::runtime_error("no enemy is fighting at the first stop");
@@ -68,7 +36,7 @@ struct crowd {
       const engine::vec3 at = t.position() + engine::vec3{float(ring % 20) * spacing, 0, float(ring / 20) * spacing};
       s.instantiate(original, at, t.rotation(), t.parent());
     }
-    for (int i = 0; i < settle_frames; ++i) runner->step();
+    step(settle_frames);
   }
 
   [[nodiscard]] double seconds_per_frame() {

@@ -22,73 +22,33 @@
 #include <vector>
 
 #include "app/autoplay/autoplay.hpp"
-#include "app/game_components.hpp"
 #include "bench/alloc_counter.hpp"
-#include "core/GameManager.hpp"
-#include "platform/app/scene_runner.hpp"
-#include "platform/data/builtin_components.hpp"
-#include "platform/input/input_state.hpp"
+#include "bench/game_level.hpp"
 #include "platform/physics/bullet_world.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/store/key_store.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+using bench_support::frame_dt;
+using bench_support::game_level;
 
-constexpr float frame_dt = 1.0f / 60.0f;
 // Long enough to reach the first stop point and wake its enemies.
 constexpr int warm_up_frames = 5 * 60;
 // 20 s of game time: the fight goes on all along.
 constexpr int measured_frames = 20 * 60;
-const char* const game_scene = TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json";
-
-const engine::component_registry& registry() {
-  static const engine::component_registry r = [] {
-    engine::component_registry reg;
-    trackshot::register_all_components(reg);
-    return reg;
-  }();
-  return r;
-}
 
 // A game scene on the given level, started and played up to the first fight.
-struct level_in_play {
-  engine::key_store keys = engine::key_store::in_memory();
-  engine::input_state input;
-  std::unique_ptr<engine::scene_runner> runner;
-
-  explicit level_in_play(int index) {
-    engine::ui_system::set_registry(&registry());
-    keys.set_int("Level", index);
-    // From the tenth level on the game picks at random; the pick key plays this very level.
-    keys.set_int(trackshot::GameManager::picked_level_key, index);
-    // The boss's first throw would stand the game still on the shield hint.
-    keys.set_int("TutShownForLevel5", 2);
-    engine::scene_services services;
-    services.keys = &keys;
-    services.input = &input;
-    runner = std::make_unique<engine::scene_runner>(
-        registry(), services, engine::scene_runner::settings{game_scene, 1, frame_dt});
-    if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
-    trackshot::GameManager::ins->play();
-    for (int i = 0; i < warm_up_frames; ++i) runner->step();
-  }
-  engine::scene& scene() { return runner->current(); }
+struct level_in_play : game_level {
+  explicit level_in_play(int index) : game_level(index) { step(warm_up_frames); }
 };
 
 double seconds_of(clock_type::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Allocations per frame while the bot plays the level from its start to its result.
 double autoplay_allocations_per_frame(int index) {
-  engine::key_store keys = engine::key_store::in_memory();
-  engine::input_state input;
-  engine::scene_services services;
-  services.keys = &keys;
-  services.input = &input;
-  engine::scene_runner runner(registry(), services, engine::scene_runner::settings{game_scene, 1, frame_dt});
-  if (!runner.load().empty()) throw std::runtime_error("the game scene does not load");
+  game_level menu(-1, false);
+  engine::scene_runner& runner = *menu.runner;
   trackshot::autoplay_options options;
   options.level = index;
   options.levels = 1;

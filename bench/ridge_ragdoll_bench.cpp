@@ -12,21 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game_components.hpp"
 #include "bench/alloc_counter.hpp"
-#include "core/GameManager.hpp"
+#include "bench/game_level.hpp"
 #include "modes/sniper/sniper_kill.hpp"
-#include "platform/app/scene_runner.hpp"
-#include "platform/input/input_state.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/collider.hpp"
-#include "platform/store/key_store.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace {
 
-constexpr float frame_dt = 1.0f / 60.0f;
 constexpr int ridge = 5;
 // The player reaches the perch and the scope's first frame has run.
 constexpr int warm_up_frames = 60;
@@ -36,34 +30,11 @@ constexpr int ragdolls = 10;
 // The one lookout left standing, so the level is neither won nor lost while it is measured.
 constexpr std::string_view survivor = "rg_lookout_1";
 
-const engine::component_registry& registry() {
-  static const engine::component_registry r = [] {
-    engine::component_registry reg;
-    trackshot::register_all_components(reg);
-    return reg;
-  }();
-  return r;
-}
-
-struct ridge_with_ragdolls {
-  engine::key_store keys = engine::key_store::in_memory();
-  engine::input_state input;
-  std::unique_ptr<engine::scene_runner> runner;
+struct ridge_with_ragdolls : bench_support::game_level {
   int freed_bodies = 0;
 
-  ridge_with_ragdolls() {
-    engine::ui_system::set_registry(&registry());
-    keys.set_int("Level", ridge);
-    keys.set_int("PickedLevel", ridge);
-    engine::scene_services services;
-    services.keys = &keys;
-    services.input = &input;
-    runner = std::make_unique<engine::scene_runner>(
-        registry(), services,
-        engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1, frame_dt});
-    if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
-    trackshot::GameManager::ins->play();
-    for (int i = 0; i < warm_up_frames; ++i) runner->step();
+  ridge_with_ragdolls() : game_level(ridge) {
+    step(warm_up_frames);
     engine::scene& s = runner->current();
     const engine::game_object* keep = s.find_by_id(survivor);
     int killed = 0;

@@ -12,17 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "app/game_components.hpp"
 #include "bench/alloc_counter.hpp"
-#include "core/GameManager.hpp"
+#include "bench/game_level.hpp"
 #include "minigames/scratch/BrushTest.hpp"
-#include "platform/app/scene_runner.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/box_collider_2d.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/app/game_window.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/store/key_store.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -169,35 +166,12 @@ void BM_ScratchDrawn(benchmark::State& state) {
   state.SetLabel(whole ? "whole picture sent" : "changed rectangle sent");
 }
 
-const engine::component_registry& registry() {
-  static const engine::component_registry r = [] {
-    engine::component_registry reg;
-    trackshot::register_all_components(reg);
-    return reg;
-  }();
-  return r;
-}
-
 // The game scene on the Vault, started, with a finger scratching the plate over the code.
-struct vault_in_play {
-  engine::key_store keys = engine::key_store::in_memory();
-  engine::input_state input;
-  std::unique_ptr<engine::scene_runner> runner;
+struct vault_in_play : bench_support::game_level {
   sweeping_finger finger{{130, 750}, 220};
 
-  vault_in_play() {
-    engine::ui_system::set_registry(&registry());
-    keys.set_int("Level", 7);
-    keys.set_int(trackshot::GameManager::picked_level_key, 7);
-    engine::scene_services services;
-    services.keys = &keys;
-    services.input = &input;
-    runner = std::make_unique<engine::scene_runner>(
-        registry(), services,
-        engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1, frame_dt});
-    if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
-    trackshot::GameManager::ins->play();
-    for (int i = 0; i < 30; ++i) runner->step();
+  vault_in_play() : game_level(7) {
+    step(30);
     input.inject_touch(0, engine::touch_phase::began, finger.next());
     runner->step();
   }

@@ -236,6 +236,10 @@ void BM_FirstLevelDrawSteps(benchmark::State& state) {
   engine::ui_draw_list ui;
   double plan_s = 0, ui_s = 0, gl_s = 0, swap_s = 0;
   std::uint64_t prep_allocations = 0;
+  // The first draw of the frame loads what it meets (meshes, textures, text layouts) once; the
+  // count is of the draws after it.
+  engine::build_frame_plan(level.scene(), size, plan);
+  engine::build_ui_draw_list(level.scene(), size, ui);
   for (auto _ : state) {
     const auto a0 = bench_support::allocations();
     auto t0 = std::chrono::steady_clock::now();
@@ -269,5 +273,33 @@ void BM_FirstLevelDrawSteps(benchmark::State& state) {
   state.SetLabel(driver_label());
 }
 BENCHMARK(BM_FirstLevelDrawSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The draw's preparation of every level while it plays (the scene stepped between draws, so
+// countdowns, readouts and spawned labels change): its heap allocations per frame, the level's
+// own frame and the GL draw left out of the count.
+void BM_DrawPrepInPlay(benchmark::State& state) {
+  engine::game_window* w = window_or_skip(state);
+  if (!w) return;
+  first_level level(static_cast<int>(state.range(0)));
+  const engine::vec2 size{static_cast<float>(w->width()), static_cast<float>(w->height())};
+  engine::frame_plan plan;
+  engine::ui_draw_list ui;
+  std::uint64_t prep_allocations = 0;
+  for (int i = 0; i < 60; ++i) {
+    level.runner->step();
+    engine::build_frame_plan(level.scene(), size, plan);
+    engine::build_ui_draw_list(level.scene(), size, ui);
+  }
+  for (auto _ : state) {
+    level.runner->step();
+    const auto a0 = bench_support::allocations();
+    engine::build_frame_plan(level.scene(), size, plan);
+    engine::build_ui_draw_list(level.scene(), size, ui);
+    prep_allocations += bench_support::allocations() - a0;
+  }
+  state.counters["prep_allocs_per_frame"] =
+      static_cast<double>(prep_allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrawPrepInPlay)->DenseRange(0, 13, 1)->Iterations(20 * 60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,10 @@
 # SDL, and no Recast. The output folder `site/` holds everything a static server needs.
 
 set(TRACKSHOT_WEB_DEPS "" CACHE PATH "Where tools/web.sh installed SDL2, Bullet and zlib for the web")
+set(TRACKSHOT_WEB_NAV "" CACHE PATH "Where tools/web.sh baked the levels' navigation meshes")
+if(NOT EXISTS "${TRACKSHOT_WEB_NAV}")
+  message(FATAL_ERROR "TRACKSHOT_WEB_NAV='${TRACKSHOT_WEB_NAV}' holds no baked navigation meshes: run tools/web.sh")
+endif()
 foreach(lib SDL2 BulletDynamics z)
   if(NOT EXISTS "${TRACKSHOT_WEB_DEPS}/lib/lib${lib}.a")
     message(FATAL_ERROR "TRACKSHOT_WEB_DEPS='${TRACKSHOT_WEB_DEPS}' lacks lib${lib}.a for the web: run tools/web.sh")
@@ -25,7 +29,13 @@ if(NOT EXISTS /usr/include/tiny_gltf.h)
 endif()
 file(CREATE_LINK /usr/include/tiny_gltf.h ${HOST_INCLUDE}/tiny_gltf.h SYMBOLIC)
 
-set(WEB_FLAGS -fexceptions)
+# This Emscripten's JavaScript exceptions: every call that may throw past a destructor goes out
+# through a JavaScript invoke_ wrapper and back. WebAssembly's own (-fwasm-exceptions) cost a
+# tenth to a fifth less a frame, but their cleanups also run for the browser loop's "unwind",
+# which leaves main so that the page's frames can run: the game's state, on main's stack, would
+# be destroyed under them (docs/web.md).
+set(TRACKSHOT_WEB_FLAGS "-fexceptions" CACHE STRING "Compile and link flags of the web build")
+separate_arguments(WEB_FLAGS UNIX_COMMAND "${TRACKSHOT_WEB_FLAGS}")
 # The <coroutine> shim maps onto the experimental names, which this clang warns about.
 add_compile_options(${WEB_FLAGS} -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
 add_link_options(${WEB_FLAGS})
@@ -65,9 +75,10 @@ target_link_options(trackshot PRIVATE
   # The packed game data is the asset root of the page's current folder, /.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/scenes"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${TRACKSHOT_WEB_NAV}@/assets/nav"
   # The UI font, at the path the desktop reads it from (Debian's fonts-dejavu-core).
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-file(GLOB_RECURSE GAME_DATA CONFIGURE_DEPENDS scenes/* assets/*)
+file(GLOB_RECURSE GAME_DATA CONFIGURE_DEPENDS scenes/* assets/* ${TRACKSHOT_WEB_NAV}/*.json)
 set_property(TARGET trackshot APPEND PROPERTY LINK_DEPENDS ${GAME_DATA} ${CMAKE_SOURCE_DIR}/platform/web/web_audio.js)
 
 # The shell page and what makes it installable, beside the build, and the stamp that names the

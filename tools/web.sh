@@ -89,9 +89,19 @@ build_libraries() {
   fi
 }
 
+# The levels' navigation meshes, baked by the native build's Recast (the web build has none):
+# the native tool starts each level and writes the meshes it builds into build/web/nav/.
+bake_nav() {
+  local native=${TRACKSHOT_NATIVE_BUILD:-$root/build/dev}
+  if [ ! -f "$native/CMakeCache.txt" ]; then cmake --preset dev >/dev/null; fi
+  cmake --build "$native" -j"$jobs" --target trackshot_nav_bake >/dev/null
+  "$native/trackshot_nav_bake" "$root" "$out/nav" >"$out/nav-bake.log" ||
+    { cat "$out/nav-bake.log" >&2; echo "web.sh: baking the navigation meshes failed" >&2; exit 1; }
+}
+
 build_game() {
   emcmake cmake -S "$root" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTRACKSHOT_WEB_DEPS="$deps/prefix" >"$out/game-configure.log"
+    -DTRACKSHOT_WEB_DEPS="$deps/prefix" -DTRACKSHOT_WEB_NAV="$out/nav" >"$out/game-configure.log"
   cmake --build "$out/game" -j"$jobs"
   echo "web.sh: the site is in $out/game/site"
 }
@@ -108,6 +118,7 @@ esac
 install_packages
 fetch_sources
 build_libraries
+bake_nav
 build_game
 case "$mode" in
   --serve) exec node tests/web/server.mjs "$out/game/site" "${WEB_PORT:-8080}" "${WEB_HOST:-127.0.0.1}" ;;

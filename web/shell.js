@@ -3,7 +3,9 @@
 // while the tab is hidden, and loads the game.
 //
 // The address can ask for a bot run instead of play: ?autoplay&level=N&levels=K&seed=S plays
-// headless and prints the bot's result lines to the console, as the desktop's --autoplay does.
+// headless and prints the bot's result lines to the console, as the desktop's --autoplay does;
+// &record adds the run's recording (its input and a state hash every second) in the page's
+// file system at /tmp/autoplay.rec, as --record writes it on the desktop.
 'use strict';
 
 (function () {
@@ -28,13 +30,14 @@
 
   function gameArguments() {
     const query = new URLSearchParams(location.search);
-    const args = ['--data', saveFolder];
-    if (query.has('autoplay')) {
-      args.push('--headless', '--autoplay');
-      for (const name of ['level', 'levels', 'seed']) {
-        if (query.has(name)) args.push('--' + name, query.get(name));
-      }
+    if (!query.has('autoplay')) return ['--data', saveFolder];
+    // A bot run starts from a fresh install, as the desktop's does, and leaves the player's saves
+    // alone: its keys live in the page's memory only.
+    const args = ['--data', '/tmp/autoplay-data', '--headless', '--autoplay'];
+    for (const name of ['level', 'levels', 'seed']) {
+      if (query.has(name)) args.push('--' + name, query.get(name));
     }
+    if (query.has('record')) args.push('--record', '/tmp/autoplay.rec');
     return args;
   }
 

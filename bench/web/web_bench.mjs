@@ -9,13 +9,13 @@
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../../tests/web/server.mjs';
 
 const root = new URL('../../', import.meta.url).pathname;
-const site = process.argv[2] || join(root, 'build/web/game/site');
-const native = process.argv[3] || join(root, 'build/dev/trackshot');
+const site = resolve(process.argv[2] || join(root, 'build/web/game/site'));
+const native = resolve(process.argv[3] || join(root, 'build/dev/trackshot'));
 const { default: puppeteer } = await import(join(root, 'tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
 
 function timed(cmd, args) {
@@ -103,7 +103,7 @@ const levelNames = readdirSync(join(root, 'scenes/levels')).filter((f) => /^\d\d
 
 console.log('frame cost, headless bot run, seed 1 (best of 3; the wall time less the start-up alone, over the frames)');
 console.log('level | frames | native ms/frame | wasm ms/frame | ratio | start-up native / wasm s');
-for (const level of [0, 2, 6]) {
+for (const level of [0, 1, 2, 6, 8]) {
   const c = frameCost(level, 1);
   console.log(`${levelNames[level].name} | ${c.native.frames} | ${c.native.ms.toFixed(3)} | ${c.wasm.ms.toFixed(3)} | ${c.ratio.toFixed(2)} | ${c.native.start.toFixed(2)} / ${c.wasm.start.toFixed(2)}` +
               (JSON.stringify(c.native.line) === JSON.stringify(c.wasm.line) ? '' : '  (results differ!)'));

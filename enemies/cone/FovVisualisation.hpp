@@ -46,6 +46,7 @@ class FovVisualisation : public engine::behaviour<FovVisualisation> {
   FovVisualisation() = default;
   // A copy (a template instance) builds its own mesh.
   FovVisualisation(const FovVisualisation& o);
+  FovVisualisation& operator=(const FovVisualisation&) = delete;
 
   void fields(engine::field_visitor& v) override;
   void on_created() override;

@@ -21,6 +21,7 @@ class DWGPhysicsCheck : public engine::behaviour<DWGPhysicsCheck> {
   DWGPhysicsCheck() = default;
   // A copy watches its own object's body, found afresh.
   DWGPhysicsCheck(const DWGPhysicsCheck& o) : behaviour(o), timer(o.timer), sleeping(o.sleeping) {}
+  DWGPhysicsCheck& operator=(const DWGPhysicsCheck&) = delete;
 
   // Seconds of physics-step time for which the body has been asleep.
   float timer = 0;

@@ -50,6 +50,7 @@ class animator : public behaviour<animator>, public animator_settings {
   animator() = default;
   // Copies the set-up; the copy starts afresh in its default states.
   animator(const animator& o);
+  animator& operator=(const animator&) = delete;
 
   void fields(field_visitor& v) override;
   // "state" and "normalizedTime" of layer 0, "currentStates" of every layer, and "values": each

@@ -33,6 +33,7 @@ class clip_player : public behaviour<clip_player>, public clip_player_settings {
   clip_player() = default;
   // Copies the settings; the copy finds its own bones.
   clip_player(const clip_player& o) : behaviour(o), clip_player_settings(o) {}
+  clip_player& operator=(const clip_player&) = delete;
 
   void fields(field_visitor& v) override;
   // "clip": the clip shown now, "weight": how far its fade has come.

@@ -109,6 +109,13 @@ std::vector<object_hash> object_hashes(const scene& s) {
   return out;
 }
 
+std::uint64_t list_hash(list_access& l) {
+  hasher h;
+  field_hasher fields(h);
+  fields.visit_list("", l);
+  return h.result();
+}
+
 std::uint64_t state_hash(const std::vector<object_hash>& objects) {
   hasher h;
   for (const object_hash& o : objects) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class list_access;
 class scene;
 
 struct object_hash {
@@ -22,6 +23,10 @@ struct object_hash {
 // The scene's hash: the objects' hashes in order.
 [[nodiscard]] std::uint64_t state_hash(const std::vector<object_hash>& objects);
 [[nodiscard]] std::uint64_t state_hash(const scene& s);
+
+// A list field's elements hashed as the state hash counts them: a view of the list redraws it
+// only when this changes.
+[[nodiscard]] std::uint64_t list_hash(list_access& l);
 
 // The paths whose hash differs between two lists, and those only one list has.
 [[nodiscard]] std::vector<std::string> differing_objects(const std::vector<object_hash>& a,

@@ -41,6 +41,7 @@ class audio_source : public behaviour<audio_source>, public audio_source_setting
   audio_source() = default;
   // Copies the settings, not what the original is playing.
   audio_source(const audio_source& o);
+  audio_source& operator=(const audio_source&) = delete;
 
   void fields(field_visitor& v) override;
   // "isPlaying": whether the source's own clip plays now.

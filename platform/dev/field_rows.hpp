@@ -3,6 +3,7 @@
 // same field registry the scene files and the script use, and the script line that writes a
 // field back. The panel only draws rows and sends lines; every edit it makes is a script edit.
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -38,10 +39,24 @@ struct field_row {
   field_kind kind = field_kind::text;
   nlohmann::json value;              // in the scene file's form
   std::vector<std::string> choices;  // for a choice
+  std::string text;                  // a list or a layer mask: its value as JSON text
+  game_object* target = nullptr;     // a reference: the object it points at, if any
+  std::uint64_t stamp = 0;           // what the value was made from, for rows remade only on change
 };
 
 // Every field of the component, in the order it lists them, records followed by their members.
 [[nodiscard]] std::vector<field_row> field_rows(component& c, const layer_names& layers);
+
+// Brings `rows` up to date with the component's fields, as field_rows() makes them, reusing
+// what they hold: numbers, vectors and texts are rewritten in place, and a rotation, colour,
+// layer mask or list is remade only when it changed. Shown frame after frame, an unchanged
+// component costs no allocation.
+void refresh_field_rows(component& c, const layer_names& layers, std::vector<field_row>& rows);
+
+// Appends what game_object::path() gives, without making a string of its own.
+void append_path(std::string& out, const game_object& o);
+// Appends what component_label() gives.
+void append_component_label(std::string& out, const component& c);
 
 // "ShootingAI", or "ShootingAI[1]" for the second of its type on the object.
 [[nodiscard]] std::string component_label(const component& c);

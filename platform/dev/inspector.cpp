@@ -60,10 +60,12 @@ void inspector::state::edit(const std::string& line) {
   last_error = answer.value("ok", false) ? "" : answer.value("error", std::string("the edit failed"));
 }
 
-void inspector::state::note_box(const std::string& name) {
+void inspector::state::note_box(std::string_view name) {
   const vec2 lo = to_screen({ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y});
   const vec2 hi = to_screen({ImGui::GetItemRectMax().x, ImGui::GetItemRectMin().y});
-  boxes[name] = {lo.x, lo.y, hi.x, hi.y};
+  auto at = boxes.find(name);
+  if (at == boxes.end()) at = boxes.emplace(std::string(name), box{}).first;
+  at->second = {{lo.x, lo.y, hi.x, hi.y}, frame};
 }
 
 bool inspector::state::over_panel(vec2 p) const {
@@ -197,7 +199,7 @@ void inspector::draw(scene& s, vec2 window_size, int drawable_w, int drawable_h)
   }
   st.feed->begin_frame(window_size, drawable_w, drawable_h);
   ImGui::NewFrame();
-  st.boxes.clear();
+  ++st.frame;
   draw_panels(st, s);
   ImGui::Render();
   st.gl->draw(*ImGui::GetDrawData());
@@ -214,7 +216,8 @@ void inspector::draw(scene& s, vec2 window_size, int drawable_w, int drawable_h)
 nlohmann::json inspector::describe() const {
   const state& st = *s_;
   nlohmann::json boxes = nlohmann::json::object();
-  for (const auto& [name, b] : st.boxes) boxes[name] = {b[0], b[1], b[2], b[3]};
+  for (const auto& [name, b] : st.boxes)
+    if (b.frame == st.frame) boxes[name] = {b.rect[0], b.rect[1], b.rect[2], b.rect[3]};
   nlohmann::json answer{{"ok", true},
                         {"open", st.open},
                         {"paused", st.paused},

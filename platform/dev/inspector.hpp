@@ -20,6 +20,7 @@
 namespace engine {
 
 class automation;
+class scene_runner;
 class game_object;
 class game_window;
 
@@ -66,5 +67,11 @@ class inspector final : public window_tool {
 // `event` puts a window event in the window's own queue, so it reaches the inspector and the
 // game the way a user's does (screen pixels from the bottom-left, as the other commands).
 void add_inspector_commands(automation& driver, inspector& tool, std::function<scene*()> current_scene);
+
+// The inspector over the window of a run, its edits made through `driver` and its commands
+// added to it. Null, with a warning in the log, when it cannot start (an OpenGL it cannot use):
+// the game plays on without it.
+[[nodiscard]] std::unique_ptr<inspector> open_inspector(automation& driver, scene_runner& runner,
+                                                        game_window& window, bool start_open);
 
 }  // namespace engine

@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/app/automation.hpp"
+#include "platform/app/scene_runner.hpp"
+#include "platform/diag/log.hpp"
 #include "platform/dev/inspector.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/game_object.hpp"
@@ -188,6 +192,19 @@ void add_inspector_commands(automation& driver, inspector& tool, std::function<s
   driver.add_command("event", "event mouse move X Y | event mouse down|up BUTTON | event wheel DY | "
                               "event key down|up NAME | event text TEXT",
                      [last](std::string_view rest) { return window_event(rest, last->first, last->second); });
+}
+
+std::unique_ptr<inspector> open_inspector(automation& driver, scene_runner& runner, game_window& window,
+                                          bool start_open) {
+  try {
+    auto tool = std::make_unique<inspector>([&driver](std::string_view line) { return driver.run_line(line); },
+                                            start_open, &window);
+    add_inspector_commands(driver, *tool, [&runner] { return runner.loaded() ? &runner.current() : nullptr; });
+    return tool;
+  } catch (const std::exception& e) {
+    log::warning(std::string("no inspector: ") + e.what());
+    return nullptr;
+  }
 }
 
 }  // namespace engine

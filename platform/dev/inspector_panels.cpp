@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string_view>
 
 #include "platform/data/field_values.hpp"
 #include "platform/dev/field_rows.hpp"
@@ -67,9 +69,10 @@ void tree_node(inspector::state& st, transform& t) {
   if (t.child_count() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
   if (st.selected.get() == &o) flags |= ImGuiTreeNodeFlags_Selected;
   if (st.reveal && is_ancestor(t, st.selected.get())) ImGui::SetNextItemOpen(true);
-  std::string label = o.name();
-  if (!o.tag().empty() && o.tag() != "Untagged") label += "  [" + o.tag() + "]";
-  if (o.layer() != 0) label += "  (" + std::string(o.scene_ref().layers().name_of(o.layer())) + ")";
+  std::string& label = st.label_text;
+  label.assign(o.name());
+  if (!o.tag().empty() && o.tag() != "Untagged") label.append("  [").append(o.tag()).append("]");
+  if (o.layer() != 0) label.append("  (").append(o.scene_ref().layers().name_of(o.layer())).append(")");
   if (!o.active_in_hierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, dimmed);
   const bool expanded = ImGui::TreeNodeEx(static_cast<void*>(&o), flags, "%s", label.c_str());
   if (!o.active_in_hierarchy()) ImGui::PopStyleColor();
@@ -78,7 +81,9 @@ void tree_node(inspector::state& st, transform& t) {
     ImGui::SetScrollHereY();
     st.reveal = false;
   }
-  st.note_box("object:" + o.path());
+  st.name_text.assign("object:");
+  append_path(st.name_text, o);
+  st.note_box(st.name_text);
   if (!expanded) return;
   for (transform* c : t.children()) tree_node(st, *c);
   ImGui::TreePop();
@@ -93,8 +98,10 @@ void tree_panel(inspector::state& st, scene& s) {
 }
 
 // One editor for one field row; a change becomes a `set` line.
-void field_editor(inspector::state& st, component& c, const field_row& row, const layer_names& layers) {
-  const std::string id = "##" + row.name;
+void field_editor(inspector::state& st, component& c, const field_row& row) {
+  st.id_text.assign("##").append(row.name);
+  const char* id = st.id_text.c_str();
+  std::string& text = st.edit_text;  // what a text box shows
   const auto send = [&](const json& v) { st.edit(set_field_line(c, row.name, v)); };
   ImGui::TextUnformatted(row.label.c_str());
   ImGui::SameLine(label_width);
@@ -102,40 +109,44 @@ void field_editor(inspector::state& st, component& c, const field_row& row, cons
   switch (row.kind) {
     case field_kind::boolean: {
       bool v = row.value.get<bool>();
-      if (ImGui::Checkbox(id.c_str(), &v)) send(v);
+      if (ImGui::Checkbox(id, &v)) send(v);
       break;
     }
     case field_kind::integer: {
       int v = row.value.get<int>();
-      if (ImGui::InputInt(id.c_str(), &v, 0, 0)) send(v);
+      if (ImGui::InputInt(id, &v, 0, 0)) send(v);
       break;
     }
     case field_kind::number: {
       float v = row.value.get<float>();
-      if (ImGui::InputFloat(id.c_str(), &v, 0, 0, "%g")) send(field_values::write(v));
+      if (ImGui::InputFloat(id, &v, 0, 0, "%g")) send(field_values::write(v));
       break;
     }
     case field_kind::vector2: {
       float v[2] = {row.value[0].get<float>(), row.value[1].get<float>()};
-      if (ImGui::InputFloat2(id.c_str(), v, "%g")) send(json::array({v[0], v[1]}));
+      if (ImGui::InputFloat2(id, v, "%g")) send(json::array({v[0], v[1]}));
       break;
     }
     case field_kind::vector3:
     case field_kind::rotation: {
       float v[3] = {row.value[0].get<float>(), row.value[1].get<float>(), row.value[2].get<float>()};
-      if (ImGui::InputFloat3(id.c_str(), v, "%g")) send(json::array({v[0], v[1], v[2]}));
+      if (ImGui::InputFloat3(id, v, "%g")) send(json::array({v[0], v[1], v[2]}));
       break;
     }
     case field_kind::colour: {
       color c4{};
       (void)field_values::read(row.value, c4);
       float v[4] = {c4.r, c4.g, c4.b, c4.a};
-      if (ImGui::ColorEdit4(id.c_str(), v, ImGuiColorEditFlags_Float)) send(json::array({v[0], v[1], v[2], v[3]}));
+      if (ImGui::ColorEdit4(id, v, ImGuiColorEditFlags_Float)) send(json::array({v[0], v[1], v[2], v[3]}));
       break;
     }
     case field_kind::choice: {
-      const std::string now = row.value.is_string() ? row.value.get<std::string>() : row.value.dump();
-      if (ImGui::BeginCombo(id.c_str(), now.c_str())) {
+      // An enum number with no name shows as the number.
+      char number[16] = "";
+      if (row.value.is_number_integer()) std::snprintf(number, sizeof number, "%d", row.value.get<int>());
+      const std::string_view now = row.value.is_string() ? std::string_view(row.value.get_ref<const std::string&>())
+                                                         : std::string_view(number);
+      if (ImGui::BeginCombo(id, now.data())) {
         for (const std::string& name : row.choices)
           if (ImGui::Selectable(name.c_str(), name == now)) send(name);
         ImGui::EndCombo();
@@ -143,29 +154,30 @@ void field_editor(inspector::state& st, component& c, const field_row& row, cons
       break;
     }
     case field_kind::text: {
-      std::string v = row.value.get<std::string>();
-      if (ImGui::InputText(id.c_str(), &v, ImGuiInputTextFlags_EnterReturnsTrue)) send(v);
+      text.assign(row.value.get_ref<const std::string&>());
+      if (ImGui::InputText(id, &text, ImGuiInputTextFlags_EnterReturnsTrue)) send(text);
       break;
     }
     case field_kind::reference: {
-      std::string v = row.value.is_string() ? row.value.get<std::string>() : "";
-      game_object* target = v.empty() ? nullptr : c.scene_ref().find(v);
+      text.assign(row.value.is_string() ? std::string_view(row.value.get_ref<const std::string&>()) : std::string_view());
+      game_object* target = row.target;
       ImGui::SetNextItemWidth(target ? -40.0f : -1.0f);
-      if (ImGui::InputTextWithHint(id.c_str(), "none: a path or #id", &v, ImGuiInputTextFlags_EnterReturnsTrue))
-        send(v.empty() ? json() : json(v));
+      if (ImGui::InputTextWithHint(id, "none: a path or #id", &text, ImGuiInputTextFlags_EnterReturnsTrue))
+        send(text.empty() ? json() : json(text));
       if (target) {
         ImGui::SameLine();
-        if (ImGui::SmallButton(("go" + id).c_str())) st.selected = target, st.reveal = true;
+        st.id_text.insert(0, "go");
+        if (ImGui::SmallButton(st.id_text.c_str())) st.selected = target, st.reveal = true;
       }
       break;
     }
     case field_kind::layers:
     case field_kind::list: {
-      std::string v = row.value.dump();
-      if (ImGui::InputText(id.c_str(), &v, ImGuiInputTextFlags_EnterReturnsTrue)) {
-        const json parsed = json::parse(v, nullptr, false);
+      text.assign(row.text);
+      if (ImGui::InputText(id, &text, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        const json parsed = json::parse(text, nullptr, false);
         if (parsed.is_discarded()) {
-          st.last_error = row.name + ": '" + v + "' is not JSON";
+          st.last_error = row.name + ": '" + text + "' is not JSON";
         } else {
           send(parsed);
         }
@@ -174,8 +186,10 @@ void field_editor(inspector::state& st, component& c, const field_row& row, cons
     }
     case field_kind::record: break;
   }
-  st.note_box(component_label(c) + "." + row.name);
-  (void)layers;
+  st.name_text.clear();
+  append_component_label(st.name_text, c);
+  st.name_text.append(".").append(row.name);
+  st.note_box(st.name_text);
 }
 
 bool holds(std::string_view name, std::string_view part) {
@@ -185,21 +199,25 @@ bool holds(std::string_view name, std::string_view part) {
                      [&](char a, char b) { return lower(a) == lower(b); }) != name.end();
 }
 
-void component_section(inspector::state& st, component& c, const layer_names& layers) {
-  const std::string label = component_label(c);
+void component_section(inspector::state& st, component& c, std::vector<field_row>& rows, const layer_names& layers) {
+  std::string& label = st.label_text;
+  label.clear();
+  append_component_label(label, c);
   ImGui::PushID(&c);
   bool on = c.enabled();
   if (ImGui::Checkbox("##enabled", &on)) st.edit(enable_line(c, on));
-  st.note_box(label + ".enabled");
+  st.name_text.assign(label).append(".enabled");
+  st.note_box(st.name_text);
   ImGui::SameLine();
   if (ImGui::CollapsingHeader(label.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
-    for (const field_row& row : field_rows(c, layers)) {
+    refresh_field_rows(c, layers, rows);
+    for (const field_row& row : rows) {
       if (!holds(row.name, st.field_filter) || (row.kind == field_kind::record && !st.field_filter.empty())) continue;
       ImGui::Indent(float(row.depth) * 12.0f + 4.0f);
       if (row.kind == field_kind::record) {
         ImGui::TextColored(dimmed, "%s", row.label.c_str());
       } else {
-        field_editor(st, c, row, layers);
+        field_editor(st, c, row);
       }
       ImGui::Unindent(float(row.depth) * 12.0f + 4.0f);
     }
@@ -212,16 +230,17 @@ void transform_section(inspector::state& st, game_object& o) {
   const struct {
     const char* label;
     const char* part;
+    const char* id;
     vec3 value;
-  } parts[] = {{"position", "local_position", t.local_position()},
-               {"rotation", "local_rotation", t.local_euler_angles()},
-               {"scale", "local_scale", t.local_scale()}};
+  } parts[] = {{"position", "local_position", "##local_position", t.local_position()},
+               {"rotation", "local_rotation", "##local_rotation", t.local_euler_angles()},
+               {"scale", "local_scale", "##local_scale", t.local_scale()}};
   for (const auto& p : parts) {
     float v[3] = {shown(p.value.x), shown(p.value.y), shown(p.value.z)};
     ImGui::TextUnformatted(p.label);
     ImGui::SameLine(label_width);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::InputFloat3((std::string("##") + p.part).c_str(), v, "%g"))
+    if (ImGui::InputFloat3(p.id, v, "%g"))
       st.edit(transform_line(o, p.part, xyz({v[0], v[1], v[2]})));
     st.note_box(p.part);
   }
@@ -243,17 +262,26 @@ void properties_panel(inspector::state& st, scene& s) {
   st.note_box("active");
   ImGui::SameLine();
   ImGui::TextUnformatted(o->name().c_str());
-  ImGui::TextColored(dimmed, "%s%s%s", o->path().c_str(), o->id().empty() ? "" : "   #", o->id().c_str());
-  ImGui::TextColored(dimmed, "tag %s   layer %s", o->tag().c_str(),
-                     std::string(s.layers().name_of(o->layer())).c_str());
+  st.name_text.clear();
+  append_path(st.name_text, *o);
+  ImGui::TextColored(dimmed, "%s%s%s", st.name_text.c_str(), o->id().empty() ? "" : "   #", o->id().c_str());
+  const std::string_view layer = s.layers().name_of(o->layer());
+  ImGui::TextColored(dimmed, "tag %s   layer %.*s", o->tag().c_str(), int(layer.size()), layer.data());
   ImGui::SetNextItemWidth(-1);
   ImGui::InputTextWithHint("##filter", "filter fields by name", &st.field_filter);
   st.note_box("filter");
   if (!st.last_error.empty()) ImGui::TextColored(warning_colour, "%s", st.last_error.c_str());
   ImGui::Separator();
   transform_section(st, *o);
-  for (const auto& c : o->components())
-    if (!c->destroy_pending()) component_section(st, *c, s.layers());
+  if (st.rows_for != o) {
+    st.rows.clear();
+    st.rows_for = o;
+  }
+  if (st.rows.size() < o->components().size()) st.rows.resize(o->components().size());
+  for (std::size_t i = 0; i < o->components().size(); ++i) {
+    component& c = *o->components()[i];
+    if (!c.destroy_pending()) component_section(st, c, st.rows[i], s.layers());
+  }
   ImGui::End();
 }
 
@@ -265,17 +293,14 @@ void log_panel(inspector::state& st) {
                                          log_level::error};
   for (std::size_t i = 0; i < std::size(levels); ++i) {
     if (i) ImGui::SameLine();
-    const std::string name(log::level_name(levels[i]));
-    ImGui::Checkbox(name.c_str(), &st.log_levels[i]);
-    st.note_box("log:" + name);
-  }
-  // The buffer is copied a few times a second, not every frame.
-  if (st.log_age-- <= 0) {
-    st.log_cache = log::lines();
-    st.log_age = 10;
+    const std::string_view name = log::level_name(levels[i]);  // a literal: it ends in a nul
+    ImGui::Checkbox(name.data(), &st.log_levels[i]);
+    st.name_text.assign("log:").append(name);
+    st.note_box(st.name_text);
   }
   ImGui::BeginChild("lines");
-  for (const log_line& l : st.log_cache) {
+  for (std::size_t i = 0, n = log::line_count(); i < n; ++i) {
+    const log_line& l = log::line(i);
     if (!st.log_levels[std::size_t(l.level)]) continue;
     const bool loud = l.level >= log_level::warning;
     if (loud) ImGui::PushStyleColor(ImGuiCol_Text, warning_colour);

@@ -54,6 +54,9 @@ std::vector<log_line> take_since_last_read() {
 
 std::vector<log_line> lines() { return {st().buffer.begin(), st().buffer.end()}; }
 
+std::size_t line_count() { return st().buffer.size(); }
+const log_line& line(std::size_t i) { return st().buffer[i]; }
+
 void clear() {
   st().buffer.clear();
   st().unread = 0;

@@ -33,6 +33,9 @@ void set_keep_level(log_level level);
 [[nodiscard]] std::vector<log_line> take_since_last_read();
 // Every kept line still in the buffer (the buffer keeps the newest few thousand).
 [[nodiscard]] std::vector<log_line> lines();
+// The kept lines one by one, oldest first, for a view that shows them without copying the buffer.
+[[nodiscard]] std::size_t line_count();
+[[nodiscard]] const log_line& line(std::size_t i);
 void clear();
 [[nodiscard]] std::string_view level_name(log_level level);
 [[nodiscard]] bool contains(std::string_view text);

@@ -40,6 +40,7 @@ class nav_agent : public behaviour<nav_agent>, public nav_agent_settings {
   nav_agent() = default;
   // Copies the settings, not the path.
   nav_agent(const nav_agent& o);
+  nav_agent& operator=(const nav_agent&) = delete;
 
   void fields(field_visitor& v) override;
   static void describe(operations<nav_agent>& ops);

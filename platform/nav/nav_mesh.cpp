@@ -11,6 +11,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/nav/nav_baked_file.hpp"
+#include "platform/nav/nav_polygons.hpp"
+
 namespace engine {
 
 namespace {
@@ -74,6 +77,44 @@ rcConfig make_config(const nav_geometry& g, const nav_build_settings& s) {
   return c;
 }
 
+// The tile's walkable polygons as Detour holds them, for a bake: the same points, edges and
+// height detail, with the links to unwalkable polygons dropped.
+nav_polygons polygons_of(const dtMeshTile& t, float climb) {
+  nav_polygons out;
+  out.climb = climb;
+  const int n = t.header->polyCount;
+  std::vector<std::int32_t> index(static_cast<std::size_t>(n), -1);
+  for (int i = 0; i < n; ++i)
+    if (t.polys[i].flags & walk_flag && t.polys[i].getType() == DT_POLYTYPE_GROUND) {
+      index[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(out.polygons.size());
+      out.polygons.emplace_back();
+    }
+  for (int i = 0; i < t.header->vertCount; ++i) out.points.push_back(from(&t.verts[3 * i]));
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t k = index[static_cast<std::size_t>(i)];
+    if (k < 0) continue;
+    const dtPoly& p = t.polys[i];
+    nav_polygon& g = out.polygons[static_cast<std::size_t>(k)];
+    for (int e = 0; e < p.vertCount; ++e) {
+      g.vertices.push_back(p.verts[e]);
+      const unsigned short nei = p.neis[e];
+      const bool inside = nei != 0 && !(nei & DT_EXT_LINK);
+      g.neighbours.push_back(inside ? index[static_cast<std::size_t>(nei - 1)] : -1);
+    }
+    const dtPolyDetail& d = t.detailMeshes[i];
+    for (int j = 0; j < d.triCount; ++j) {
+      const unsigned char* tri = &t.detailTris[(d.triBase + static_cast<unsigned>(j)) * 4];
+      for (int k2 = 0; k2 < 3; ++k2) {
+        const float* v = tri[k2] < p.vertCount ? &t.verts[p.verts[tri[k2]] * 3]
+                                               : &t.detailVerts[(d.vertBase + tri[k2] - p.vertCount) * 3];
+        g.surface.push_back(from(v));
+      }
+    }
+  }
+  out.prepare();
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- build
@@ -82,14 +123,15 @@ struct nav_mesh::detour {
   detour_mesh_ptr mesh;
   query_ptr query;
   dtQueryFilter filter;
+  nav_polygons polygons;
 };
 
-nav_mesh::nav_mesh(std::unique_ptr<detour> d, nav_build_settings s)
-    : d_(std::move(d)), settings_(s) {}
+nav_mesh::nav_mesh(std::unique_ptr<detour> d, nav_build_settings s, std::uint64_t fingerprint)
+    : d_(std::move(d)), settings_(s), fingerprint_(fingerprint) {}
 nav_mesh::~nav_mesh() = default;
 
 std::unique_ptr<nav_mesh> nav_mesh::build(const nav_geometry& g, const nav_build_settings& s,
-                                          std::string* error) {
+                                          std::string* error, const asset_roots*) {
   if (g.triangle_count() == 0) return refuse(error, "there is no walkable surface");
   if (s.agent_radius < 0 || s.agent_height <= 0 || s.max_climb < 0 || s.max_slope <= 0 ||
       s.max_slope >= 90)
@@ -177,10 +219,14 @@ std::unique_ptr<nav_mesh> nav_mesh::build(const nav_geometry& g, const nav_build
     return refuse(error, "Detour could not start a query");
   d->filter.setIncludeFlags(walk_flag);
   d->filter.setExcludeFlags(0);
-  return std::unique_ptr<nav_mesh>(new nav_mesh(std::move(d), s));
+  const dtNavMesh& built = *d->mesh;
+  d->polygons = polygons_of(*built.getTile(0), s.max_climb);
+  return std::unique_ptr<nav_mesh>(new nav_mesh(std::move(d), s, nav_fingerprint(g, s)));
 }
 
 // ---------------------------------------------------------------- queries
+
+const nav_polygons& nav_mesh::polygons() const { return d_->polygons; }
 
 int nav_mesh::polygon_count() const {
   const dtNavMesh& m = *d_->mesh;

@@ -1,7 +1,8 @@
 #pragma once
 // A navigation mesh: the walkable area of a scene's static geometry, shrunk by the agent's
-// radius, with path queries over it. Built with Recast and queried with Detour (only this
-// class's .cpp sees them).
+// radius, with path queries over it. Natively built with Recast and queried with Detour (only
+// this class's .cpp sees them); the web build, which has neither, reads the mesh Recast baked for
+// the same geometry from the game's data and queries it with nav_polygons.
 
 #include <cstdint>
 #include <memory>
@@ -50,12 +51,17 @@ struct nav_path {
   std::vector<vec3> corners;
 };
 
+class asset_roots;
+class nav_polygons;
+
 class nav_mesh {
  public:
-  // Null with *error saying why when nothing walkable comes out of the geometry.
+  // Null with *error saying why when nothing walkable comes out of the geometry. A build
+  // without Recast looks for the baked mesh of this geometry under the roots' assets/nav/.
   [[nodiscard]] static std::unique_ptr<nav_mesh> build(const nav_geometry& g,
                                                        const nav_build_settings& s,
-                                                       std::string* error);
+                                                       std::string* error,
+                                                       const asset_roots* roots = nullptr);
   ~nav_mesh();
   nav_mesh(const nav_mesh&) = delete;
   nav_mesh& operator=(const nav_mesh&) = delete;
@@ -67,13 +73,18 @@ class nav_mesh {
   [[nodiscard]] nav_path find_path(vec3 from, vec3 to, vec3 extents) const;
   [[nodiscard]] int polygon_count() const;
   [[nodiscard]] const nav_build_settings& settings() const { return settings_; }
+  // The walkable polygons, as a bake writes them.
+  [[nodiscard]] const nav_polygons& polygons() const;
+  // The fingerprint of the geometry and settings the mesh was built from.
+  [[nodiscard]] std::uint64_t geometry_fingerprint() const { return fingerprint_; }
 
  private:
   struct detour;
-  nav_mesh(std::unique_ptr<detour> d, nav_build_settings s);
+  nav_mesh(std::unique_ptr<detour> d, nav_build_settings s, std::uint64_t fingerprint);
 
   std::unique_ptr<detour> d_;
   nav_build_settings settings_;
+  std::uint64_t fingerprint_ = 0;
 };
 
 }  // namespace engine

@@ -50,7 +50,7 @@ void nav_system::rebuild() {
     std::string problem;
     if (!s->add_to(geometry, &problem)) log::warning(problem);
   }
-  mesh_ = nav_mesh::build(geometry, settings_, &error_);
+  mesh_ = nav_mesh::build(geometry, settings_, &error_, scene_.services().assets);
   if (!mesh_) log::warning(error_);
 }
 

@@ -40,6 +40,7 @@ class collider : public component {
   collider() = default;
   // A copy (a template instance) takes the settings, never the physics state.
   collider(const collider& o);
+  collider& operator=(const collider&) = delete;
   ~collider() override;
 
   [[nodiscard]] bool is_trigger() const { return is_trigger_; }

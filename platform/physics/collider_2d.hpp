@@ -20,6 +20,7 @@ class collider_2d : public component {
   collider_2d() = default;
   // A copy (a template instance) takes the settings, never the registration.
   collider_2d(const collider_2d& o);
+  collider_2d& operator=(const collider_2d&) = delete;
   ~collider_2d() override;
 
   [[nodiscard]] bool is_trigger() const { return is_trigger_; }

@@ -38,6 +38,7 @@ class rigid_body : public behaviour<rigid_body> {
   rigid_body() = default;
   // A copy (a template instance) takes the settings, never the physics state.
   rigid_body(const rigid_body& o);
+  rigid_body& operator=(const rigid_body&) = delete;
   ~rigid_body() override;
 
   [[nodiscard]] float mass() const { return settings_.mass; }

@@ -22,6 +22,7 @@ class skinned_mesh_renderer : public behaviour<skinned_mesh_renderer, renderer> 
   skinned_mesh_renderer() = default;
   // Copies the settings; the copy finds its own bones.
   skinned_mesh_renderer(const skinned_mesh_renderer& o) : behaviour(o), model(o.model) {}
+  skinned_mesh_renderer& operator=(const skinned_mesh_renderer&) = delete;
 
   std::string model;  // "anim/humanoid.gltf"; empty: the shape or the mesh set by code
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -26,10 +27,11 @@ class component : public handle_target {
  public:
   component() = default;
   component(const component& o) : handle_target(o), enabled_(o.enabled_) {}
-  component& operator=(const component&) = delete;
   ~component() override = default;
 
   [[nodiscard]] game_object& object() const { return *owner_; }
+  // False for a component built but not yet attached to an object (the loader's, a schema's).
+  [[nodiscard]] bool has_owner() const { return owner_ != nullptr; }
   [[nodiscard]] transform& get_transform() const;
   [[nodiscard]] scene& scene_ref() const;
 
@@ -42,6 +44,17 @@ class component : public handle_target {
 
   [[nodiscard]] virtual std::string_view type_name() const = 0;
   [[nodiscard]] virtual std::unique_ptr<component> clone() const = 0;
+
+  // How a pooled instance becomes a copy of its source again (scene::instantiate). A type
+  // copied member by member is assigned, keeping the storage of its strings and lists; a type
+  // with copy rules of its own (it declares its copy constructor and deletes its assignment)
+  // is destroyed when its object goes and built anew in the same memory by that constructor.
+  [[nodiscard]] virtual bool reset_by_assignment() const = 0;
+  virtual void assign_from(const component& source) = 0;
+  virtual component* copy_at(void* memory) const = 0;
+  // Frees the memory of a component destroyed in place (the pool's husks).
+  using husk_release = void (*)(void*);
+  [[nodiscard]] virtual husk_release husk_releaser() const = 0;
   // Lists the fields a scene file may set (see fields.hpp).
   virtual void fields(field_visitor&) {}
   // What the component is doing now, beside its set-up: read-only values that the automation
@@ -85,6 +98,14 @@ class component : public handle_target {
   virtual void on_trigger_exit_2d(collider_2d&) {}
   virtual void on_destroyed() {}
 
+ protected:
+  // What an assignment copies is what a copy starts with: the switch. The lifecycle state is
+  // the scene's to reset.
+  component& operator=(const component& o) {
+    enabled_ = o.enabled_;
+    return *this;
+  }
+
  private:
   friend class scene;
   friend class game_object;
@@ -113,6 +134,23 @@ class behaviour : public Base {
   }
   [[nodiscard]] std::unique_ptr<component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  [[nodiscard]] bool reset_by_assignment() const override { return std::is_copy_assignable_v<Derived>; }
+  void assign_from(const component& source) override {
+    if constexpr (std::is_copy_assignable_v<Derived>)
+      static_cast<Derived&>(*this) = static_cast<const Derived&>(source);
+  }
+  component* copy_at(void* memory) const override {
+    return ::new (memory) Derived(static_cast<const Derived&>(*this));
+  }
+  [[nodiscard]] component::husk_release husk_releaser() const override {
+    return [](void* p) {
+      if constexpr (alignof(Derived) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+        ::operator delete(p, std::align_val_t(alignof(Derived)));
+      } else {
+        ::operator delete(p);
+      }
+    };
   }
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/component.hpp"
@@ -124,6 +125,18 @@ class game_object : public handle_target {
   std::size_t owned_index_ = 0;
   transform transform_;
   std::vector<std::unique_ptr<component>> components_;
+  // The line of copies this object belongs to (0: none yet): an original and every copy made
+  // of it or of its copies share one, and one pool. An original joins a line when first copied.
+  mutable std::uint32_t copy_line_ = 0;
+  // While parked in a pool: its components, kept alive (reset by assignment) or destroyed in
+  // place (built anew in the same memory).
+  struct parked_part {
+    component* alive;
+    void* husk;
+    const std::type_info* type;
+    component::husk_release release;
+  };
+  std::vector<parked_part> parked_;
 };
 
 }  // namespace engine

@@ -48,6 +48,12 @@ handle_target::~handle_target() {
   --tb.live;
 }
 
+void handle_target::renew_handle() noexcept {
+  auto& e = tbl().slots[slot_];
+  ++e.generation;
+  gen_ = e.generation;
+}
+
 handle_target* handles::lookup(std::uint32_t slot, std::uint32_t gen) noexcept {
   auto& tb = tbl();
   if (slot == 0 || slot >= tb.slots.size()) return nullptr;

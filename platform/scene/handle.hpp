@@ -26,6 +26,9 @@ class handle_target {
 
   [[nodiscard]] std::uint32_t handle_slot() const noexcept { return slot_; }
   [[nodiscard]] std::uint32_t handle_generation() const noexcept { return gen_; }
+  // Ends every handle made so far, as destruction would, while the target lives on: an
+  // object parked for reuse must read as destroyed to whoever still holds it.
+  void renew_handle() noexcept;
 
  private:
   std::uint32_t slot_ = 0;

@@ -64,6 +64,7 @@ scene::~scene() {
     for (auto& c : o->components_)
       if (c->created_) dispatch([&] { c->on_destroyed(); });
   tweens_.clear();
+  free_pools();
   roots_.clear();
   owned_.clear();
   for (auto& sys : systems_) sys.reset();
@@ -158,6 +159,7 @@ void scene::go_dead(component& c, bool end_routines) {
 void scene::propagate(game_object& obj, bool active) {
   if (obj.active_in_hierarchy_ == active) return;
   obj.active_in_hierarchy_ = active;
+  ++activations_;
   // Index loops: callbacks may add components or children as they run.
   for (std::size_t i = 0; i < obj.components_.size(); ++i) {
     if (obj.active_in_hierarchy_ != active) return;  // a callback flipped it back
@@ -197,6 +199,7 @@ void scene::reparent(game_object& obj, game_object* new_parent) {
   } else if (!obj.template_storage_) {
     roots_.push_back(&t);
   }
+  t.mark_moved();  // its world pose now hangs from another parent
   structure_changed();
   if (started_ && !obj.template_storage_) {
     const bool parent_active = new_parent ? new_parent->active_in_hierarchy_ : true;
@@ -212,8 +215,7 @@ void scene::move_sibling(transform& t, int index) {
   structure_changed();
 }
 
-game_object& scene::copy_tree(const game_object& src, game_object* parent,
-                              std::vector<std::pair<handle_target*, handle_target*>>& map) {
+game_object& scene::copy_tree(const game_object& src, game_object* parent, copy_map& map) {
   auto fresh = std::make_unique<game_object>(*this, src.name_);
   game_object& o = *fresh;
   o.tag_ = src.tag_;
@@ -238,8 +240,14 @@ game_object& scene::copy_tree(const game_object& src, game_object* parent,
 }
 
 game_object& scene::instantiate(const game_object& original, transform* parent) {
-  std::vector<std::pair<handle_target*, handle_target*>> map;
-  game_object& copy = copy_tree(original, nullptr, map);
+  // The map is only used before any callback runs, so one kept list serves nested copies too.
+  copy_map& map = copy_map_;
+  map.clear();
+  copy_pool* pool = nullptr;
+  game_object* parked = take_parked(original, pool);
+  game_object& copy = parked ? refill_tree(original, *parked, true, *pool, map) : copy_tree(original, nullptr, map);
+  if (original.copy_line_ == 0) original.copy_line_ = ++copy_lines_;
+  copy.copy_line_ = original.copy_line_;
   ref_remapper remap(map);
   for (std::size_t i = 1; i < map.size(); ++i) {
     auto* c = dynamic_cast<component*>(map[i].second);
@@ -299,19 +307,23 @@ void scene::destroy_immediate(game_object& obj) {
 
 void scene::destroy_tree(game_object& obj) {
   if (obj.active_in_hierarchy_) propagate(obj, false);
-  std::vector<game_object*> order;
-  for (std::vector<game_object*> stack{&obj}; !stack.empty();) {
-    game_object* o = stack.back();
-    stack.pop_back();
-    order.push_back(o);
-    for (transform* c : o->transform_.children_) stack.push_back(&c->object());
+  // Kept lists, used from a base index, since a destroyed callback may destroy in turn.
+  const std::size_t order_base = destroy_order_.size(), stack_base = destroy_stack_.size();
+  destroy_stack_.push_back(&obj);
+  while (destroy_stack_.size() > stack_base) {
+    game_object* o = destroy_stack_.back();
+    destroy_stack_.pop_back();
+    destroy_order_.push_back(o);
+    for (transform* c : o->transform_.children_) destroy_stack_.push_back(&c->object());
   }
-  for (game_object* o : order) {
+  for (std::size_t i = order_base; i < destroy_order_.size(); ++i) {
+    game_object* o = destroy_order_[i];
     o->destroy_pending_ = true;
     tweens_.kill_all(*o);
     for (auto& c : o->components_)
       if (c->created_) dispatch([&] { c->on_destroyed(); });
   }
+  destroy_order_.resize(order_base);
 }
 
 void scene::release(game_object& obj) {
@@ -323,6 +335,7 @@ void scene::release(game_object& obj) {
     std::erase(roots_, &t);
   }
   t.parent_ = nullptr;
+  if (park(obj)) return;
   while (!t.children_.empty()) release(t.children_.back()->object());
   const std::size_t i = obj.owned_index_;
   std::unique_ptr<game_object> dead = std::move(owned_[i]);

@@ -35,6 +35,9 @@ class scene {
   void make_template(game_object& obj);
   // Copies an object tree (template or live) with its components; references inside the copied
   // tree are remapped to the copy. The copy runs created/enabled at once if it lands active.
+  // A copy that is destroyed goes back to the pool of its line (its original, the original's
+  // other copies and their copies), and a later copy of that line takes it from there, made
+  // again exactly as a new copy would be, without building the objects anew (scene_pool.cpp).
   game_object& instantiate(const game_object& original, vec3 position, quat rotation,
                            transform* parent = nullptr);
   game_object& instantiate(const game_object& original, transform* parent = nullptr);
@@ -70,8 +73,16 @@ class scene {
   }
   template <class T>
   [[nodiscard]] Ref<T> find_component() const {
-    auto all = find_components<T>();
-    return all.empty() ? Ref<T>() : all.front();
+    T* found = nullptr;
+    for_each_object([&](game_object& o) {
+      if (found || !o.active_in_hierarchy()) return;
+      for (const auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending()) {
+          found = t;
+          return;
+        }
+    });
+    return Ref<T>(found);
   }
   // Depth first over the live scene (not templates), in scene order.
   template <class F>
@@ -135,6 +146,14 @@ class scene {
   [[nodiscard]] std::uint64_t structure_version() const { return structure_version_; }
   // Counts what can change an object's path(): structure changes and renames.
   [[nodiscard]] std::uint64_t path_version() const { return structure_version_ + renames_; }
+  // Counts changes of any object's activity in the hierarchy.
+  [[nodiscard]] std::uint64_t activation_version() const { return activations_; }
+  // Counts changes to what UI layout reads beside the hierarchy: rect settings and local moves
+  // of watched transforms (the UI's elements).
+  [[nodiscard]] std::uint64_t layout_input_version() const { return layout_inputs_; }
+  void note_layout_input() { ++layout_inputs_; }
+  // Copies waiting in pools for reuse, over all originals.
+  [[nodiscard]] std::size_t pooled_count() const;
 
   // Internal: called by game_object, component and transform.
   void on_component_added(game_object& obj, component& c);
@@ -178,8 +197,24 @@ class scene {
   void release(game_object& obj);
   [[nodiscard]] bool runs_now(const component& c) const;
   void report_callback_error(const std::exception& e);
-  game_object& copy_tree(const game_object& src, game_object* parent,
-                         std::vector<std::pair<handle_target*, handle_target*>>& map);
+  using copy_map = std::vector<std::pair<handle_target*, handle_target*>>;
+  game_object& copy_tree(const game_object& src, game_object* parent, copy_map& map);
+
+  // The pool of one line of copies: parked roots (with their subtrees) and every parked object.
+  struct copy_pool {
+    std::uint32_t line;
+    std::vector<game_object*> roots;
+    std::vector<std::unique_ptr<game_object>> parked;
+  };
+  [[nodiscard]] copy_pool* pool_for(std::uint32_t line);
+  [[nodiscard]] static bool poolable(const game_object& obj);
+  [[nodiscard]] static bool same_shape(const game_object& parked, const game_object& source);
+  [[nodiscard]] game_object* take_parked(const game_object& original, copy_pool*& from);
+  bool park(game_object& root);
+  void park_tree(game_object& obj, copy_pool& pool);
+  game_object& refill_tree(const game_object& src, game_object& o, bool is_root, copy_pool& pool, copy_map& map);
+  void free_parked(game_object& root, copy_pool& pool);
+  void free_pools();
 
   scene_services services_;
   game_clock clock_;
@@ -196,6 +231,10 @@ class scene {
   std::vector<std::pair<int, std::size_t>> order_scratch_;
   std::vector<component*> sorted_scratch_;
   std::vector<pending_destroy> destroys_;
+  std::vector<copy_pool> pools_;
+  copy_map copy_map_;
+  std::uint32_t copy_lines_ = 0;
+  std::vector<game_object*> destroy_order_, destroy_stack_;
   std::array<std::unique_ptr<scene_system>, system_slot_count> systems_;
   std::string source_file_;
   std::unique_ptr<key_store> own_keys_;
@@ -204,6 +243,8 @@ class scene {
   bool snapshot_dirty_ = true;
   std::uint64_t structure_version_ = 0;
   std::uint64_t renames_ = 0;
+  std::uint64_t activations_ = 0;
+  std::uint64_t layout_inputs_ = 0;
   bool first_frames_pending_ = false;
   bool started_ = false;
   bool reload_requested_ = false;

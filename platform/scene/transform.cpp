@@ -9,15 +9,35 @@
 namespace engine {
 namespace {
 std::uint64_t next_stamp = 1;
-}
+// The newest stamp a reader may have seen: stamps above it have been seen by no one.
+std::uint64_t stamps_seen = 0;
+}  // namespace
+
+void transform::note_stamps_seen() { stamps_seen = next_stamp; }
 
 void transform::mark_moved() {
-  const std::uint64_t s = ++next_stamp;
-  // Depth first without recursion limits on deep rigs.
-  world_dirty_ = true;
-  stamp_ = s;
-  for (transform* c : children_) c->mark_moved();
+  if (watched_) note_watched_change();
+  mark_subtree(++next_stamp);
 }
+
+void transform::mark_subtree(std::uint64_t stamp) {
+  stale_ = stale_all;
+  stamp_ = stamp;
+  for (transform* c : children_) {
+    // A child's pose is worked out from its parent's, so a child whose every part is still to
+    // be worked out has descendants in the same state, marked by the same move; when no one
+    // has read its stamp since, that marking stands for this one too.
+    if (c->stale_ == stale_all && c->stamp_ > stamps_seen) continue;
+    c->mark_subtree(stamp);
+  }
+}
+
+std::uint64_t transform::move_version() {
+  note_stamps_seen();
+  return next_stamp;
+}
+
+void transform::note_watched_change() const { owner_->scene_ref().note_layout_input(); }
 
 void transform::set_local_position(vec3 p) {
   local_pos_ = p;
@@ -33,10 +53,10 @@ void transform::set_local_scale(vec3 s) {
 }
 
 const mat4& transform::local_to_world() const {
-  if (world_dirty_) {
+  if (stale_ & stale_matrix) {
     mat4 local = trs(local_pos_, local_rot_, local_scale_);
     world_ = parent_ ? parent_->local_to_world() * local : local;
-    world_dirty_ = false;
+    stale_ &= std::uint8_t(~stale_matrix);
   }
   return world_;
 }
@@ -48,11 +68,21 @@ vec3 transform::position() const {
 }
 
 quat transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * local_rot_) : local_rot_;
+  if (!parent_) return local_rot_;
+  if (stale_ & stale_rotation) {
+    world_rot_ = glm::normalize(parent_->rotation() * local_rot_);
+    stale_ &= std::uint8_t(~stale_rotation);
+  }
+  return world_rot_;
 }
 
 vec3 transform::lossy_scale() const {
-  return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+  if (!parent_) return local_scale_;
+  if (stale_ & stale_scale) {
+    world_scale_ = parent_->lossy_scale() * local_scale_;
+    stale_ &= std::uint8_t(~stale_scale);
+  }
+  return world_scale_;
 }
 
 void transform::set_position(vec3 p) {

@@ -74,13 +74,33 @@ class transform : public handle_target {
   // Depth-first search of the descendants by name.
   [[nodiscard]] transform* find(std::string_view name_or_path) const;
 
-  // Increases whenever the world pose of this transform changes; physics uses it to push poses.
-  [[nodiscard]] std::uint64_t change_stamp() const { return stamp_; }
+  // Changes whenever the world pose of this transform changes; physics uses it to push poses.
+  [[nodiscard]] std::uint64_t change_stamp() const {
+    note_stamps_seen();
+    return stamp_;
+  }
+  // The count of moves so far in the process: a reader keeps it and later asks moved_since,
+  // which is true when the world pose changed after it was taken (code, a parent, a reparent).
+  [[nodiscard]] static std::uint64_t move_version();
+  [[nodiscard]] bool moved_since(std::uint64_t version) const { return stamp_ > version; }
+
+  // A watched transform tells its scene when code changes its local pose (not when a parent
+  // moves): the UI lays its elements out again only after such a change.
+  void set_watched(bool w) { watched_ = w; }
+  [[nodiscard]] bool watched() const { return watched_; }
+  // Tells the scene as a move of a watched transform does (its rect changed otherwise).
+  void note_watched_change() const;
 
  private:
   friend class game_object;
   friend class scene;
   void mark_moved();
+  void mark_subtree(std::uint64_t stamp);
+  // A subtree whose stamps no reader has seen yet and whose poses are all still to be worked
+  // out needs no second marking: posing a rig marks each bone's children once, not per bone.
+  static void note_stamps_seen();
+  // The world pose is worked out lazily, each part on its own, and kept until it moves.
+  enum stale_bits : std::uint8_t { stale_matrix = 1, stale_rotation = 2, stale_scale = 4, stale_all = 7 };
 
   game_object* owner_;
   transform* parent_ = nullptr;
@@ -89,7 +109,10 @@ class transform : public handle_target {
   quat local_rot_{1, 0, 0, 0};
   vec3 local_scale_{1};
   mutable mat4 world_{1};
-  mutable bool world_dirty_ = true;
+  mutable quat world_rot_{1, 0, 0, 0};
+  mutable vec3 world_scale_{1};
+  mutable std::uint8_t stale_ = stale_all;
+  bool watched_ = false;
   std::uint64_t stamp_ = 1;
 };
 

@@ -31,6 +31,7 @@ class ad_overlay : public behaviour<ad_overlay> {
   ad_overlay(const ad_overlay& o)
       : behaviour(o), Panel(o.Panel), Title(o.Title), Countdown(o.Countdown), CloseButton(o.CloseButton),
         Banner(o.Banner), BannerText(o.BannerText) {}
+  ad_overlay& operator=(const ad_overlay&) = delete;
 
   Ref<game_object> Panel;
   Ref<text_label> Title;

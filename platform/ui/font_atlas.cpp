@@ -248,6 +248,12 @@ glyph_page font_atlas::page_of(baked_page baked) const {
 
 std::vector<char32_t> decode_utf8(std::string_view s) {
   std::vector<char32_t> out;
+  decode_utf8(s, out);
+  return out;
+}
+
+void decode_utf8(std::string_view s, std::vector<char32_t>& out) {
+  out.clear();
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
@@ -276,7 +282,6 @@ std::vector<char32_t> decode_utf8(std::string_view s) {
     out.push_back(cp);
     i += static_cast<std::size_t>(extra) + 1;
   }
-  return out;
 }
 
 std::string encode_utf8(const std::vector<char32_t>& cps) {

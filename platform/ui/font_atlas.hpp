@@ -84,6 +84,8 @@ class font_atlas {
 
 // Decodes UTF-8; malformed bytes each read as U+FFFD.
 [[nodiscard]] std::vector<char32_t> decode_utf8(std::string_view s);
+// The same into a kept list (cleared first), which allocates only when it must grow.
+void decode_utf8(std::string_view s, std::vector<char32_t>& out);
 [[nodiscard]] std::string encode_utf8(const std::vector<char32_t>& cps);
 
 }  // namespace engine

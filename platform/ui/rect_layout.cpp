@@ -28,6 +28,7 @@ rect local_rect_of(const game_object& obj) {
 
 void rect_layout::fields(field_visitor& v) {
   // Reads see a move made by code; a write then replaces the whole position.
+  settings_changed();
   read_back_moved_transform();
   field(v, "anchorMin", anchor_min_);
   field(v, "anchorMax", anchor_max_);
@@ -42,6 +43,10 @@ vec2 rect_layout::anchored_position() const {
   return anchored_position_ + vec2(now.x - written_local_.x, now.y - written_local_.y);
 }
 
+void rect_layout::settings_changed() {
+  if (has_owner()) get_transform().note_watched_change();
+}
+
 void rect_layout::read_back_moved_transform() {
   if (!written_) return;
   anchored_position_ = anchored_position();
@@ -49,32 +54,38 @@ void rect_layout::read_back_moved_transform() {
 }
 
 void rect_layout::set_anchor_min(vec2 a) {
+  settings_changed();
   read_back_moved_transform();
   anchor_min_ = a;
   apply_layout();
 }
 void rect_layout::set_anchor_max(vec2 a) {
+  settings_changed();
   read_back_moved_transform();
   anchor_max_ = a;
   apply_layout();
 }
 void rect_layout::set_anchors(vec2 min, vec2 max) {
+  settings_changed();
   read_back_moved_transform();
   anchor_min_ = min;
   anchor_max_ = max;
   apply_layout();
 }
 void rect_layout::set_pivot(vec2 p) {
+  settings_changed();
   read_back_moved_transform();
   pivot_ = p;
   apply_layout();
 }
 void rect_layout::set_anchored_position(vec2 p) {
+  settings_changed();
   read_back_moved_transform();
   anchored_position_ = p;
   apply_layout();
 }
 void rect_layout::set_size_delta(vec2 d) {
+  settings_changed();
   read_back_moved_transform();
   size_delta_ = d;
   apply_layout();

@@ -66,6 +66,8 @@ class rect_layout : public behaviour<rect_layout> {
   [[nodiscard]] rect parent_rect() const;
   [[nodiscard]] vec2 anchor_reference(const rect& parent) const;
   void read_back_moved_transform();
+  // Tells the UI that what its elements are placed from changed.
+  void settings_changed();
 
   vec2 anchor_min_{0.5f, 0.5f};
   vec2 anchor_max_{0.5f, 0.5f};

@@ -27,8 +27,8 @@ class line_breaker {
     for (std::size_t i = b; i < e; ++i) w += i == b ? page_.find(cps_[i]).advance * k_ : advance(i);
     return w;
   }
-  [[nodiscard]] std::vector<line_span> split(bool wrap, float width) const {
-    std::vector<line_span> lines;
+  void split(bool wrap, float width, std::vector<line_span>& lines) const {
+    lines.clear();
     std::size_t start = 0;
     std::size_t last_space = SIZE_MAX;
     for (std::size_t i = 0; i < cps_.size(); ++i) {
@@ -48,7 +48,6 @@ class line_breaker {
       if (c == U' ') last_space = i;
     }
     lines.push_back({start, cps_.size()});
-    return lines;
   }
 
  private:
@@ -74,9 +73,12 @@ void layout_text(font_atlas& font, const text_layout_input& in, text_layout_resu
   out.ascent = page.ascent * k;
   out.line_height = page.line_height * k * in.line_spacing;
 
-  const std::vector<char32_t> cps = decode_utf8(in.text);
+  // Kept between calls: a label whose text changes every frame lays out without allocating.
+  thread_local std::vector<char32_t> cps;
+  thread_local std::vector<line_span> lines;
+  decode_utf8(in.text, cps);
   const line_breaker breaker(font, page, k, cps);
-  const std::vector<line_span> lines = breaker.split(in.wrap, in.screen.w);
+  breaker.split(in.wrap, in.screen.w, lines);
   out.line_count = static_cast<int>(lines.size());
   out.caret_stops.assign(cps.size() + 1, vec2{in.screen.x, in.screen.y});
 

@@ -72,12 +72,31 @@ void ui_system::frame_begin(scene& s) {
 
 void ui_system::layout(scene& s, vec2 screen) {
   screen_size_ = screen;
-  if (layout_structure_ != s.structure_version() || layout_canvases_ != canvases_changed_) build_layout_walk(s);
-  // Straight over the kept walk: a steady frame allocates nothing and looks nothing up.
+  const bool rebuilt = layout_structure_ != s.structure_version() || layout_canvases_ != canvases_changed_;
+  if (rebuilt) build_layout_walk(s);
+  // Straight over the kept walk: a steady frame allocates nothing and looks nothing up. The
+  // canvases, sliders and entry fields are brought up to date every time (their settings are
+  // open to code); the elements are placed again only when something they are placed from
+  // changed since the last walk.
+  bool resized = false;
   for (const layout_tree& tree : layout_trees_) {
+    const vec2 before = tree.root->size();
     tree.root->fit_to_screen(screen);
-    run_layout_walk(tree);
+    resized = resized || tree.root->size() != before;
+    run_layout_parts(tree);
   }
+  if (!resized && !layout_inputs_changed(s, screen, rebuilt)) return;
+  for (const layout_tree& tree : layout_trees_) run_layout_walk(tree);
+  ++layout_walks_;
+  // What the walk itself wrote is its result, read by no other element's placing.
+  walked_inputs_ = s.layout_input_version();
+  walked_activations_ = s.activation_version();
+  walked_screen_ = screen;
+}
+
+bool ui_system::layout_inputs_changed(const scene& s, vec2 screen, bool rebuilt) const {
+  return rebuilt || screen != walked_screen_ || s.layout_input_version() != walked_inputs_ ||
+         s.activation_version() != walked_activations_;
 }
 
 void ui_system::build_layout_walk(scene& s) {
@@ -105,19 +124,37 @@ void ui_system::add_layout_nodes(transform& t, int parent) {
     if (bar || field) layout_parts_.push_back({bar, field});
   }
   const auto self = int(layout_nodes_.size());
-  layout_nodes_.push_back({&o, o.get_component<rect_layout>().get(), parent, first,
-                           std::uint32_t(layout_parts_.size()) - first});
+  rect_layout* layout = o.get_component<rect_layout>().get();
+  // A moved element or canvas is read back at the next walk, so its moves are watched.
+  t.set_watched(true);
+  layout_nodes_.push_back({&o, layout, parent, first, std::uint32_t(layout_parts_.size()) - first, 0});
   for (transform* child : t.children()) add_layout_nodes(*child, self);
+  layout_nodes_[std::size_t(self)].end = std::uint32_t(layout_nodes_.size());
 }
 
-// Each element is placed in its parent's rect as the walk left it, so the rects are worked out
-// once per frame on the way down instead of climbing to the canvas for every element.
-void ui_system::run_layout_walk(const layout_tree& tree) {
+void ui_system::run_layout_parts(const layout_tree& tree) {
   for (std::size_t i = tree.begin; i < tree.end; ++i) {
     const layout_node& n = layout_nodes_[i];
+    if (!n.object->active_in_hierarchy()) {
+      i = n.end - 1;  // an inactive subtree is brought up to date as it is shown
+      continue;
+    }
     for (std::uint32_t k = n.first_part; k < n.first_part + n.part_count; ++k) {
       if (slider* bar = layout_parts_[k].bar) bar->update_visuals();
       if (input_field* field = layout_parts_[k].field) field->update_display();
+    }
+  }
+}
+
+// Each element is placed in its parent's rect as the walk left it, so the rects are worked out
+// once per walk on the way down instead of climbing to the canvas for every element. Inactive
+// subtrees are passed over: an element is placed as it is shown (rect_layout::on_enabled).
+void ui_system::run_layout_walk(const layout_tree& tree) {
+  for (std::size_t i = tree.begin; i < tree.end; ++i) {
+    const layout_node& n = layout_nodes_[i];
+    if (!n.object->active_in_hierarchy()) {
+      i = n.end - 1;
+      continue;
     }
     if (n.parent < 0) {
       layout_rects_[i] = local_rect_of(*n.object);  // the canvas places itself

@@ -63,6 +63,8 @@ class ui_system : public scene_system {
   [[nodiscard]] static std::vector<canvas*> canvases_in_order(scene& s);
   // The same for this system's canvases, in a list it keeps (valid until the next call).
   [[nodiscard]] const std::vector<canvas*>& ordered_canvases(scene& s);
+  // How many times the elements were placed (frames in which nothing changed place none).
+  [[nodiscard]] std::uint64_t layout_walks() const { return layout_walks_; }
   // Text layouts kept from frame to frame for the UI's draw.
   [[nodiscard]] text_layout_cache& text_cache() { return text_cache_; }
 
@@ -104,6 +106,7 @@ class ui_system : public scene_system {
     rect_layout* layout;  // the object's rect_layout, or null
     int parent;           // index of the parent's node, -1 for the canvas's own
     std::uint32_t first_part, part_count;
+    std::uint32_t end;    // index past the node's subtree
   };
   struct layout_part {
     slider* bar;
@@ -115,7 +118,9 @@ class ui_system : public scene_system {
   };
   void build_layout_walk(scene& s);
   void add_layout_nodes(transform& t, int parent);
+  void run_layout_parts(const layout_tree& tree);
   void run_layout_walk(const layout_tree& tree);
+  [[nodiscard]] bool layout_inputs_changed(const scene& s, vec2 screen, bool rebuilt) const;
 
   struct placed_canvas {
     canvas* c;
@@ -132,6 +137,10 @@ class ui_system : public scene_system {
   std::vector<layout_tree> layout_trees_;
   std::vector<rect> layout_rects_;
   std::uint64_t layout_structure_ = ~std::uint64_t{0};
+  // What the last walk saw: it is walked again only when one of them moved on.
+  std::uint64_t walked_inputs_ = ~std::uint64_t{0}, walked_activations_ = ~std::uint64_t{0};
+  vec2 walked_screen_{-1, -1};
+  std::uint64_t layout_walks_ = 0;
   std::uint64_t canvases_changed_ = 0, layout_canvases_ = ~std::uint64_t{0};
 
   vec2 screen_size_{0, 0};

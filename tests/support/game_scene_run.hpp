@@ -11,6 +11,7 @@
 
 #include "app/autoplay/autoplay.hpp"
 #include "app/game_components.hpp"
+#include "core/GameManager.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/store/key_store.hpp"
@@ -36,6 +37,19 @@ class game_scene_run {
     runner_ = std::make_unique<engine::scene_runner>(
         registry_, services_, engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", seed, 1.0f / 60.0f});
     return *runner_;
+  }
+
+  // A new runner whose scene starts on `level`, as when a player picks it in the level list; not
+  // yet loaded.
+  engine::scene_runner& runner_at(int level, std::uint64_t seed = 1) {
+    keys_.set_int("Level", level);
+    keys_.set_int(trackshot::GameManager::picked_level_key, level);
+    return runner(seed);
+  }
+
+  // Runs frames of the last runner at the fixed frame delta.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) runner_->step();
   }
 
   // The bot plays one level from a fresh install.

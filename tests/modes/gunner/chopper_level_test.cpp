@@ -44,29 +44,24 @@ TEST(ChopperLevel, APlayerWhoNeverFiresLosesWhenTheCountdownRunsOut) {
 
 TEST(ChopperLevel, AFingerOnTheScreenFiresTheGunAndADragSwingsItRound) {
   test_support::game_scene_run game;
-  game.keys().set_int("Level", chopper);
-  game.keys().set_int(trackshot::GameManager::picked_level_key, chopper);
-  engine::scene_runner& runner = game.runner();
+  engine::scene_runner& runner = game.runner_at(chopper);
   ASSERT_TRUE(runner.load().empty());
-  auto step = [&](int frames) {
-    for (int i = 0; i < frames; ++i) runner.step();
-  };
-  step(2);
+  game.frames(2);
   runner.current().dispatch([] { trackshot::GameManager::ins->play(); });
-  step(30);
+  game.frames(30);
   trackshot::AkShooting& gun = *trackshot::AkShooting::instance;
   const engine::transform& view = gun.FpsCamera->get_transform();
   const engine::vec3 ahead = view.forward();
 
   engine::vec2 finger{360, 640};
   game.input().inject_touch(0, engine::touch_phase::began, finger);
-  step(2);
+  game.frames(2);
   EXPECT_TRUE(gun.firing());
   EXPECT_NE(gun.recoil->rotational_offset(), engine::vec3(0)) << "the gun kicks as it fires";
   for (int i = 0; i < 20; ++i) {
     finger += engine::vec2{6, 3};
     game.input().inject_touch(0, engine::touch_phase::moved, finger);
-    step(1);
+    game.frames(1);
   }
   const engine::vec3 now = view.forward();
   EXPECT_GT(engine::signed_angle(engine::project_on_plane(ahead, {0, 1, 0}),
@@ -75,7 +70,7 @@ TEST(ChopperLevel, AFingerOnTheScreenFiresTheGunAndADragSwingsItRound) {
       << "dragging right swings the gun right";
   EXPECT_GT(now.y, ahead.y) << "dragging up tilts it up";
   game.input().inject_touch(0, engine::touch_phase::ended, finger);
-  step(2);
+  game.frames(2);
   EXPECT_FALSE(gun.firing());
 }
 

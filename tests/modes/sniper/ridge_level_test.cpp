@@ -39,16 +39,12 @@ TEST(RidgeLevel, APlayerWhoDoesNothingIsShotByTheGuard) {
 // A player's finger on the real screen.
 class sniper_at_the_ground {
  public:
-  explicit sniper_at_the_ground(test_support::game_scene_run& game) : game_(game), runner_(game.runner()) {
-    game.keys().set_int("Level", ridge);
+  explicit sniper_at_the_ground(test_support::game_scene_run& game) : game_(game), runner_(game.runner_at(ridge)) {
     game.keys().set_int("ResetLevelProgression", ridge);
-    game.keys().set_int("PickedLevel", ridge);
     EXPECT_TRUE(runner_.load().empty());
   }
   engine::scene& scene() { return runner_.current(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) runner_.step();
-  }
+  void frames(int n) { game_.frames(n); }
   void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
   void tap(const char* id) {
     engine::game_object* o = scene().find_by_id(id);

@@ -118,6 +118,57 @@ TEST_F(FieldRows, AnEditOfEachKindIsAScriptLineThatReadsBack) {
   EXPECT_EQ(row("Health.MaxValue")->value, 150) << "a member's edit leaves the others";
 }
 
+// The panel keeps its rows from frame to frame and rewrites them in place: after any edit they
+// must read as rows made afresh.
+TEST_F(FieldRows, RowsKeptFromFrameToFrameFollowEveryEdit) {
+  std::vector<field_row> kept;
+  engine::refresh_field_rows(probe(), scene().layers(), kept);
+  const auto same_as_fresh = [&](const std::string& after) {
+    engine::refresh_field_rows(probe(), scene().layers(), kept);
+    const std::vector<field_row> fresh = rows();
+    ASSERT_EQ(kept.size(), fresh.size()) << after;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(kept[i].name, fresh[i].name) << after;
+      EXPECT_EQ(kept[i].kind, fresh[i].kind) << after << " " << fresh[i].name;
+      EXPECT_EQ(kept[i].value, fresh[i].value) << after << " " << fresh[i].name;
+      EXPECT_EQ(kept[i].text, fresh[i].text) << after << " " << fresh[i].name;
+      EXPECT_EQ(kept[i].target, fresh[i].target) << after << " " << fresh[i].name;
+      EXPECT_EQ(kept[i].choices, fresh[i].choices) << after << " " << fresh[i].name;
+    }
+  };
+  same_as_fresh("nothing");
+  for (const char* line : {"set #probe Probe.Flag false", "set #probe Probe.Label \"a much longer label than before\"",
+                           "set #probe Probe.Label \"\"", "set #probe Probe.Pad [7, 8]", "set #probe Probe.Turn [0, 90, 0]",
+                           "set #probe Probe.Tint [1, 0, 0, 1]", "set #probe Probe.Mask [\"Props\"]",
+                           "set #probe Probe.Temper \"Scared\"", "set #probe Probe.Target \"/Level/Anchor\"",
+                           "set #probe Probe.Target null", "set #probe Probe.Numbers [1, 2, 3, 4, 5]",
+                           "set #probe Probe.Numbers []", "set #probe Probe.Health.Value 3",
+                           "set #probe Probe.Health.Owner \"/Level/Anchor\""}) {
+    ASSERT_TRUE(run(line).value("ok", false)) << line;
+    same_as_fresh(line);
+  }
+  // The same rows then show another component: each row is made over for its new field.
+  engine::game_object& holder = *scene().find("#probe");
+  std::vector<field_row> other = kept;
+  auto& second = holder.add_component<trackshot_test::Probe>();
+  engine::refresh_field_rows(second, scene().layers(), other);
+  const std::vector<field_row> fresh = engine::field_rows(second, scene().layers());
+  ASSERT_EQ(other.size(), fresh.size());
+  for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(other[i].value, fresh[i].value) << fresh[i].name;
+}
+
+TEST_F(FieldRows, AnAppendedPathIsTheObjectsPath) {
+  // Two objects of one name under a parent are told apart by their index.
+  engine::game_object& level = *scene().find("/Level");
+  scene().create_object("Twin", &level);
+  scene().create_object("Twin", &level);
+  scene().for_each_object([](engine::game_object& o) {
+    std::string appended = "kept text";
+    engine::append_path(appended, o);
+    EXPECT_EQ(appended, "kept text" + o.path());
+  });
+}
+
 TEST_F(FieldRows, ObjectEditsNameTheObjectByAPathThatMayHoldSpaces) {
   engine::game_object& holder = *scene().find("#probe");
   ASSERT_EQ(holder.name(), "Probe Holder");
