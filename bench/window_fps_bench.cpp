@@ -179,9 +179,52 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = static_cast<double>(w->counters().draw_calls);
+  state.counters["shadow_draws"] = static_cast<double>(w->counters().shadow_draws);
   state.SetLabel(driver_label());
 }
 BENCHMARK(BM_LevelFrame)->ArgsProduct({benchmark::CreateDenseRange(0, 13, 1), {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Every level in play, shadows on, with the renderer waiting after each step of the frame to
+// time it: the sun's shadow map, the opaque items, the sky, the transparent ones and the UI,
+// then the copy to the window and the swap. The waits stop the rasteriser from overlapping
+// the steps, so the frame here is slower than BM_LevelFrame's; the split shows where it goes.
+void BM_LevelDrawSteps(benchmark::State& state) {
+  engine::game_window* w = window_or_skip(state);
+  if (!w) return;
+  first_level level(static_cast<int>(state.range(0)));
+  w->renderer().set_step_timing(true);
+  engine::draw_step_times sum;
+  double window_s = 0;
+  for (auto _ : state) {
+    level.runner->step();
+    const auto t0 = std::chrono::steady_clock::now();
+    w->draw(level.scene());
+    w->finish();
+    window_s += seconds_since(t0);
+    const engine::draw_step_times& t = w->renderer().step_times();
+    sum.shadow_ms += t.shadow_ms;
+    sum.opaque_ms += t.opaque_ms;
+    sum.sky_ms += t.sky_ms;
+    sum.transparent_ms += t.transparent_ms;
+    sum.ui_ms += t.ui_ms;
+    sum.present_ms += t.present_ms;
+  }
+  w->renderer().set_step_timing(false);
+  const double n = static_cast<double>(state.iterations());
+  const double steps = sum.shadow_ms + sum.opaque_ms + sum.sky_ms + sum.transparent_ms + sum.ui_ms + sum.present_ms;
+  state.counters["shadow_ms"] = sum.shadow_ms / n;
+  state.counters["opaque_ms"] = sum.opaque_ms / n;
+  state.counters["sky_ms"] = sum.sky_ms / n;
+  state.counters["transparent_ms"] = sum.transparent_ms / n;
+  state.counters["ui_ms"] = sum.ui_ms / n;
+  state.counters["present_ms"] = sum.present_ms / n;
+  // The window's draw less the renderer's steps: the plan, the UI list and the swap.
+  state.counters["rest_ms"] = std::max(0.0, (1000 * window_s - steps) / n);
+  state.counters["draw_calls"] = static_cast<double>(w->counters().draw_calls);
+  state.counters["shadow_draws"] = static_cast<double>(w->counters().shadow_draws);
+  state.SetLabel(driver_label());
+}
+BENCHMARK(BM_LevelDrawSteps)->DenseRange(0, 13, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // The draw alone, split into its steps on a frozen frame of the same fight.
 void BM_FirstLevelDrawSteps(benchmark::State& state) {

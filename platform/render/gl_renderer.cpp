@@ -4,6 +4,7 @@
 #include "platform/render/gl_renderer.hpp"
 
 
+#include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "platform/render/gl_shadow_map.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/shader_cache.hpp"
+#include "platform/render/shadow_casters.hpp"
 #include "platform/render/ui_geometry.hpp"
 #include "platform/render/world_shaders.hpp"
 
@@ -174,6 +176,30 @@ mat4 view_projection(const camera_pass& p) {
   return proj * to_gl_eye * world_to_view;
 }
 
+// Times the steps of a frame when profiling: each lap waits for the GPU, then adds the time
+// since the previous lap to its step.
+class step_clock {
+ public:
+  void start(draw_step_times* into) {
+    into_ = into;
+    if (!into_) return;
+    *into_ = {};
+    glFinish();
+    last_ = std::chrono::steady_clock::now();
+  }
+  void lap(double draw_step_times::*step) {
+    if (!into_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    into_->*step += std::chrono::duration<double, std::milli>(now - last_).count();
+    last_ = now;
+  }
+
+ private:
+  draw_step_times* into_ = nullptr;
+  std::chrono::steady_clock::time_point last_;
+};
+
 }  // namespace
 
 struct gl_renderer::state {
@@ -196,8 +222,10 @@ struct gl_renderer::state {
           light = -1;
   } u_sky;
   std::unique_ptr<gl_shadow_map> shadows;
+  shadow_casters casters;
   mat4 light_view_proj{1};
   bool shadows_drawn = false;
+  bool live_shadows = false;  // something moving was drawn over the baked map this frame
   GLint u_screen = -1, u_ui_tex = -1;
   GLuint ui_vao = 0, ui_vbo = 0;
   GLuint white = 0;
@@ -205,6 +233,7 @@ struct gl_renderer::state {
   int width = 0, height = 0;
   bool has_frame = false;
   ui_geometry ui;
+  step_clock clock;
   std::vector<mesh_vertex> scratch;
   std::vector<rich_vertex> rich_scratch;
 
@@ -218,6 +247,7 @@ struct gl_renderer::state {
   static inline const mat4 identity{1};
   void draw_pass(const camera_pass& pass, const lighting& light, draw_counters& c);
   void draw_shadow_map(const camera_pass& pass, const lighting& light, draw_counters& c);
+  void draw_casters(const std::vector<const draw_item*>& items, draw_counters& c);
   void draw_sky(const camera_pass& pass, const mat4& view_proj, const lighting& light);
   void set_world_uniforms(const camera_pass& pass, const lighting& light);
   void draw_items(const std::vector<draw_item>& items, draw_counters& c);
@@ -501,10 +531,12 @@ void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& ligh
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   draw_items(pass.opaque, c);
+  clock.lap(&draw_step_times::opaque_ms);
   // After the opaque items, at the far plane: only the pixels they left bare are shaded.
   if (pass.clear && light.sky && !pass.orthographic) {
     draw_sky(pass, vp, light);
     glUseProgram(mesh_program);
+    clock.lap(&draw_step_times::sky_ms);
   }
 
   glEnable(GL_BLEND);
@@ -513,6 +545,7 @@ void gl_renderer::state::draw_pass(const camera_pass& pass, const lighting& ligh
   draw_items(pass.transparent, c);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+  clock.lap(&draw_step_times::transparent_ms);
 }
 
 void gl_renderer::state::set_world_uniforms(const camera_pass& pass, const lighting& light) {
@@ -522,7 +555,7 @@ void gl_renderer::state::set_world_uniforms(const camera_pass& pass, const light
   glUniform1f(u_ambient, light.ambient);
   glUniform1i(u_mesh_tex, 0);
   glUniform1i(u_world.shadow_map, 1);
-  shadows->bind_for_sampling(1);
+  shadows->bind_for_sampling(1, live_shadows);
   glUniform1f(u_world.shadow_on, shadows_drawn ? 1.0f : 0.0f);
   glUniform1f(u_world.shadow_strength, light.shadow_strength);
   glUniform1f(u_world.shadow_texel, 1.0f / static_cast<float>(gl_shadow_map::size));
@@ -551,7 +584,10 @@ void gl_renderer::state::set_world_uniforms(const camera_pass& pass, const light
 
 void gl_renderer::state::draw_shadow_map(const camera_pass& pass, const lighting& light, draw_counters& c) {
   light_view_proj = gl_shadow_map::light_view_projection(light, pass.position, rotate(pass.rotation, axis::forward));
-  shadows->begin();
+  casters.update(pass.opaque, light_view_proj);
+  shadows_drawn = true;
+  live_shadows = !casters.moving().empty();
+  if (!casters.rebake() && !live_shadows) return;
   glUseProgram(shadow_program);
   glUniformMatrix4fv(u_shadow_light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
   glUniform1i(u_shadow_bone_count, 0);
@@ -564,17 +600,28 @@ void gl_renderer::state::draw_shadow_map(const camera_pass& pass, const lighting
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  for (const draw_item& item : pass.opaque) {
-    const gl_mesh& gm = bind_mesh(*item.shape, c);
-    const bool skinned = set_palette(item, u_shadow_bone_count, u_shadow_bones, shadow_palette_set);
-    glUniformMatrix4fv(u_shadow_model, 1, GL_FALSE, glm::value_ptr(skinned ? identity : item.model));
-    glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
-    ++c.draw_calls;
-    c.triangles += gm.index_count / 3;
+  if (casters.rebake()) {
+    shadows->begin_baked();
+    draw_casters(casters.baked(), c);
+  }
+  if (live_shadows) {
+    shadows->begin_live();
+    draw_casters(casters.moving(), c);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
-  shadows_drawn = true;
+}
+
+void gl_renderer::state::draw_casters(const std::vector<const draw_item*>& items, draw_counters& c) {
+  for (const draw_item* item : items) {
+    const gl_mesh& gm = bind_mesh(*item->shape, c);
+    const bool skinned = set_palette(*item, u_shadow_bone_count, u_shadow_bones, shadow_palette_set);
+    glUniformMatrix4fv(u_shadow_model, 1, GL_FALSE, glm::value_ptr(skinned ? identity : item->model));
+    glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
+    ++c.draw_calls;
+    ++c.shadow_draws;
+    c.triangles += gm.index_count / 3;
+  }
 }
 
 void gl_renderer::state::draw_sky(const camera_pass& pass, const mat4& view_proj, const lighting& light) {
@@ -644,14 +691,17 @@ void gl_renderer::draw(const frame_plan& plan, const ui_draw_list& ui, int width
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  s.clock.start(step_timing_ ? &step_times_ : nullptr);
   s.shadows_drawn = false;
   if (const camera_pass* lit = shadow_pass(plan); lit && plan.lighting.shadows) {
     s.draw_shadow_map(*lit, plan.lighting, counters_);
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, s.width, s.height);
+    s.clock.lap(&draw_step_times::shadow_ms);
   }
   for (const camera_pass& pass : plan.passes) s.draw_pass(pass, plan.lighting, counters_);
   s.draw_ui(ui, counters_);
+  s.clock.lap(&draw_step_times::ui_ms);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s.has_frame = true;
 }
@@ -666,6 +716,7 @@ void gl_renderer::present(int window_w, int window_h) {
   glClear(GL_COLOR_BUFFER_BIT);
   glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, window_w, window_h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.clock.lap(&draw_step_times::present_ms);
 }
 
 bool gl_renderer::read_pixels(texture& out) {

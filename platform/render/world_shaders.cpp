@@ -41,8 +41,9 @@ void main() {
 }
 )";
 
-// The sun's light passes through the shadow map (four hardware-compared taps, so edges are
-// soft); point lights fall off with the square of (1 - distance / range). A vertex without a
+// The sun's light passes through the shadow map: one hardware-compared linear tap, which
+// already blends the four nearest texels, so edges are soft at a quarter of the cost of four
+// taps on a software rasteriser; point lights fall off with the square of (1 - distance / range). A vertex without a
 // normal (all zero) is shown unlit, in its plain colour, fogged but not tone mapped. The tone
 // map leaves everything up to 0.8 as it is and rolls brighter light (sun plus a blast) off
 // toward white instead of clipping it.
@@ -83,12 +84,8 @@ float sun_visibility(float facing) {
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   float bias = u_shadow_texel * (1.0 + 2.0 * (1.0 - facing));
   float d = c.z - bias;
-  float t = u_shadow_texel * 0.75;
-  float lit = texture(u_shadow_map, vec3(c.xy + vec2(-t, -t), d));
-  lit += texture(u_shadow_map, vec3(c.xy + vec2(t, -t), d));
-  lit += texture(u_shadow_map, vec3(c.xy + vec2(-t, t), d));
-  lit += texture(u_shadow_map, vec3(c.xy + vec2(t, t), d));
-  return 1.0 - u_shadow_strength * (1.0 - lit * 0.25);
+  float lit = texture(u_shadow_map, vec3(c.xy, d));
+  return 1.0 - u_shadow_strength * (1.0 - lit);
 }
 
 vec3 tone_map(vec3 c) {
@@ -142,11 +139,14 @@ out vec4 o_color;
 void main() { o_color = vec4(1.0); }
 )";
 
-// One triangle that covers the screen; each pixel looks along its own view ray.
-const char* const sky_vs = R"(out vec2 v_ndc;
+// One triangle that covers the screen; each pixel looks along its own view ray. The far
+// plane's point is linear across the screen before its divide, so the vertices work it out and
+// each pixel only divides.
+const char* const sky_vs = R"(uniform mat4 u_inverse_view_proj;
+out vec4 v_far;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_ndc = p;
+  v_far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -154,8 +154,7 @@ void main() {
 // Horizon to zenith, a bright sun disc with a glow round it, and the fog colour below the
 // horizon so distant ground melts into it.
 const char* const sky_fs = R"(precision highp float;
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
+in vec4 v_far;
 uniform vec3 u_eye;
 uniform vec3 u_sky_top;
 uniform vec3 u_sky_horizon;
@@ -164,13 +163,13 @@ uniform vec3 u_to_light;
 uniform vec3 u_light;
 out vec4 o_color;
 void main() {
-  vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far_point.xyz / far_point.w - u_eye);
+  vec3 dir = normalize(v_far.xyz / v_far.w - u_eye);
   float up = dir.y;
   vec3 sky = up >= 0.0 ? mix(u_sky_horizon, u_sky_top, pow(up, 0.55))
                        : mix(u_sky_horizon, u_fog_color, clamp(-up * 8.0, 0.0, 1.0));
   float sun = max(dot(dir, u_to_light), 0.0);
-  sky += u_light * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.25) * step(0.0, up + 0.02);
+  float sun4 = sun * sun * sun * sun;
+  sky += u_light * (pow(sun, 900.0) * 1.5 + sun4 * sun4 * sun4 * 0.25) * step(0.0, up + 0.02);
   o_color = vec4(min(sky, vec3(1.0)), 1.0);
 }
 )";

@@ -152,3 +152,25 @@ TEST_F(WorldLook, TheSkyGradesUpwardAndFarSurfacesFade) {
 }
 
 }  // namespace
+
+// What stands still is kept in the sun's map from frame to frame: a crate that stood long
+// enough to be kept there and then moves takes its shadow along, on the frame it moves and on
+// the frames after, when it is kept again where it stopped.
+TEST_F(WorldLook, AShadowFollowsACrateThatMovesAfterStandingStill) {
+  box("Ground", {0, -0.5f, 0}, {40, 1, 40}, {0.7f, 0.7f, 0.7f, 1});
+  auto& crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, {0.6f, 0.45f, 0.3f, 1});
+  auto& cam = camera_at({0, 6, -6}, {40, 0, 0});
+  const vec3 d = -glm::normalize(env->sun_direction);
+  const float along = 1.0f / d.y;
+  auto shadow_of = [&](vec3 crate_at) { return crate_at + vec3{-d.x * along * 0.9f, -0.5f, -d.z * along * 0.9f}; };
+  const vec3 first{0, 0.5f, 0}, second{0, 0.5f, 4};
+  crate.get_transform().set_position(first);
+  for (int i = 0; i < 3; ++i) frame();
+  crate.get_transform().set_position(second);
+  for (const char* when : {"the frame it moved", "the next frame", "once kept again"}) {
+    const engine::texture f = frame();
+    const float old_place = luminance(at(f, cam.world_to_screen_point(shadow_of(first))));
+    const float new_place = luminance(at(f, cam.world_to_screen_point(shadow_of(second))));
+    EXPECT_LT(new_place, old_place * 0.8f) << when << ": under the crate " << new_place << ", where it stood " << old_place;
+  }
+}
