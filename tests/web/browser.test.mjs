@@ -17,13 +17,10 @@ const site = process.env.TRACKSHOT_SITE || new URL('../../build/web/game/site', 
 const native = process.env.TRACKSHOT_NATIVE || new URL('../../build/dev/trackshot', import.meta.url).pathname;
 const chromium = process.env.CHROMIUM || 'chromium';
 const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-// Every level: the browser's bot wins each, and with the same result lines as the native bot
-// except where noted: Demolition played on its own parts from the native run in its first second
-// (the magic levels' cameras' state hashes first, then a guard's pose and the bricks), a
-// floating-point difference between the two builds not tracked down yet; the test prints it.
+// Every level: the browser's bot wins each, with the same result lines as the native bot.
 const botLevels = ['Warehouse', 'Ember Grove', 'Rooftops', 'Checkpoint', 'Arcane Keep', 'Ridge', 'Dockside', 'Vault',
                    'Corridors', 'Chopper', 'Arrest', 'Rush Hour', 'Rink', 'Demolition']
-  .map((name, index) => ({ index, name, same: name !== 'Demolition' }));
+  .map((name, index) => ({ index, name }));
 
 let server, browser, base;
 
@@ -350,9 +347,9 @@ function firstDifference(web, native) {
   return report || 'the recordings agree';
 }
 
-for (const { index, name, same } of botLevels) {
-  const title = same ? `the browser's bot plays ${name} as the native bot does` : `the browser's bot wins ${name}`;
-  test(title, { skip: !existsSync(native) && !process.env.CI && 'no native build' }, async (t) => {
+for (const { index, name } of botLevels) {
+  const skip = !existsSync(native) && !process.env.CI && 'no native build';
+  test(`the browser's bot plays ${name} as the native bot does`, { skip }, async () => {
     const seed = 1;
     const { page, problems, lines } = await openGame(`?autoplay&record&level=${index}&levels=1&seed=${seed}`);
     const results = await until('the bot to finish', () => {
@@ -366,11 +363,6 @@ for (const { index, name, same } of botLevels) {
     assert.deepEqual(problems, []);
     const expected = nativeBot(index, seed);
     assert.equal(JSON.parse(results[0]).result, 'won', `${name}: ${results[0]}`);
-    if (!same) {
-      t.diagnostic(`${name}: web ${results.join(' ')}, native ${expected.results.join(' ')}: ` +
-                   firstDifference(recording, expected.recording));
-      return;
-    }
     assert.deepEqual(results, expected.results, `${name} with seed ${seed}: the browser's bot and the native bot differ: ` +
                      firstDifference(recording, expected.recording));
   });
