@@ -1,11 +1,14 @@
 #include "app/hot_reload.hpp"
 
 #include "core/GameManager.hpp"
+#include "platform/anim/anim_clip.hpp"
+#include "platform/anim/gltf_model.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/data/load_error.hpp"
 #include "platform/diag/log.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/scene/services.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -20,6 +23,16 @@ constexpr std::string_view overlay_name = "HotReloadError";
 // The restarted level's player finds its start pose in its first frames; it is put back after.
 constexpr int frames_before_restore = 2;
 
+// A saved model or clip file read again by the libraries that hold what was read from it.
+engine::file_reload reread(const std::filesystem::path& saved, const engine::asset_roots* roots, std::string* error) {
+  const engine::file_reload models = engine::model_library::shared().reload(saved, roots, error);
+  const engine::file_reload clips = engine::bone_clip_library::shared().reload(saved, roots, error);
+  if (models == engine::file_reload::refused || clips == engine::file_reload::refused) return engine::file_reload::refused;
+  if (models == engine::file_reload::reloaded || clips == engine::file_reload::reloaded)
+    return engine::file_reload::reloaded;
+  return engine::file_reload::unused;
+}
+
 }  // namespace
 
 hot_reload::hot_reload(engine::scene_runner& runner, const std::vector<std::filesystem::path>& folders)
@@ -27,11 +40,28 @@ hot_reload::hot_reload(engine::scene_runner& runner, const std::vector<std::file
 
 bool hot_reload::between_frames() {
   if (pending_ && --frames_to_wait_ <= 0) restore();
-  bool scene_file = false;
-  for (const auto& p : watcher_.changed()) scene_file = scene_file || p.extension() == ".json";
-  if (!scene_file || !runner_.loaded()) return false;
-  reload();
-  return true;
+  const std::vector<std::filesystem::path> saved = watcher_.changed();
+  if (saved.empty() || !runner_.loaded()) return false;
+  const engine::asset_roots* roots = runner_.current().services().assets;
+  bool rebuild = false;
+  std::string refused;
+  for (const auto& p : saved) {
+    const bool json = p.extension() == ".json";
+    if (!json && !engine::is_model_file(p.string())) continue;
+    std::string fault;
+    switch (reread(p, roots, &fault)) {
+      case engine::file_reload::unused: rebuild = rebuild || json; break;  // a scene or template file
+      case engine::file_reload::reloaded: rebuild = true; break;           // its characters are rebuilt
+      case engine::file_reload::refused: refused += (refused.empty() ? "" : "; ") + fault; break;
+    }
+  }
+  if (rebuild) reload();
+  if (!refused.empty()) {
+    error_ = "a model or clip file did not load, so its characters go on as they were: " + refused;
+    engine::log::error(error_);
+    show_error();
+  }
+  return rebuild;
 }
 
 void hot_reload::reload() {

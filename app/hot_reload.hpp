@@ -1,6 +1,8 @@
 #pragma once
 // Hot reload of the scene files (--watch): between frames, when a scene or template file under
-// the watched folders was saved, the game scene is rebuilt from its files. The keys stay (the
+// the watched folders was saved, the game scene is rebuilt from its files. A saved model
+// (.gltf, .glb) or clip file that characters use is read again first, and they are rebuilt with
+// it; one that does not read keeps the running model and clips, its error shown the same way. The keys stay (the
 // key store is the app's), a level in play is started again and the player is put back at its
 // place on the track: the waypoint it was walking to, its position and its facing. A file that
 // breaks leaves the running scene as it was; the error (file, line, field) goes to the log and
@@ -25,7 +27,7 @@ class hot_reload {
   // Throws std::runtime_error naming a folder that cannot be watched.
   hot_reload(engine::scene_runner& runner, const std::vector<std::filesystem::path>& folders);
 
-  // Between two frames: reloads if a .json file changed, and puts the player back once the
+  // Between two frames: reloads if a .json or model file changed, and puts the player back once the
   // restarted level has run its first frame. True when a reload was made this call.
   bool between_frames();
   // The last failed reload's message; empty once a reload succeeds.

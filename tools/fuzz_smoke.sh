@@ -17,7 +17,7 @@ cmake --preset "$preset" >/dev/null
 # shellcheck disable=SC2086
 cmake --build "build/$preset" -j"$jobs" --target $targets
 
-# The game's own files first: its scenes and templates, key stores it wrote, scripts.
+# The game's own files first: its scenes and templates, key stores it wrote, scripts, models.
 seed() {
   local name=$1 corpus=$2
   [ -d "fuzz/seeds/$name" ] && cp "fuzz/seeds/$name"/* "$corpus"/
@@ -25,6 +25,7 @@ seed() {
     scene_loader_fuzz)
       find scenes tests/fixtures -name '*.json' | while read -r f; do cp "$f" "$corpus/$(echo "$f" | tr / _)"; done ;;
     key_store_fuzz) cp tests/fixtures/keys_v1/keys.dat "$corpus/keys_v1.dat" ;;
+    gltf_fuzz) cp scenes/anim/*.gltf "$corpus"/ ;;
   esac
 }
 

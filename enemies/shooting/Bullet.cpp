@@ -1,9 +1,21 @@
 #include "enemies/shooting/Bullet.hpp"
 
+#include <algorithm>
+
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace trackshot {
+
+void Bullet::Launch(engine::scene& s, const engine::game_object& prefab, engine::vec3 from, engine::vec3 to) {
+  const engine::vec3 along = to - from;
+  const float length = engine::magnitude(along);
+  if (length < 1e-3f) return;
+  engine::game_object& copy =
+      s.instantiate(prefab, from, engine::from_to_rotation(-engine::axis::right, along / length));
+  if (auto bullet = copy.get_component<Bullet>(); bullet && bullet->BulletSpeed > 0)
+    bullet->TimeToDeactive = std::min(bullet->TimeToDeactive, length / bullet->BulletSpeed);
+}
 
 void Bullet::fields(engine::field_visitor& v) {
   engine::field(v, "BulletSpeed", BulletSpeed);

@@ -4,12 +4,14 @@
 #include "core/rules/head_shot.hpp"
 #include "core/rules/take_out.hpp"
 #include "core/rules/turn_toward.hpp"
+#include "enemies/shooting/Bullet.hpp"
 #include "enemies/shooting/StrafeChecks.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
+#include "player/walking/HitDirection.hpp"
 #include "player/walking/PlayerScript.hpp"
 #include "props/explosives/DestroyWall.hpp"
 
@@ -18,6 +20,11 @@ namespace trackshot {
 namespace {
 constexpr float body_removal_delay = 4;
 constexpr float damage_per_burst = 0.1f;
+// Where a burst's bullet is seen to go: past the player's eyes, a little to the side, and on
+// beyond them so it streaks through the view rather than into the lens.
+constexpr float bullet_aim_height = 0.6f;
+constexpr float bullet_miss_distance = 0.5f;
+constexpr float bullet_overshoot = 4;
 }  // namespace
 
 void ShootingAI::fields(engine::field_visitor& v) {
@@ -65,6 +72,7 @@ void ShootingAI::fields(engine::field_visitor& v) {
   engine::field(v, "ShouldOnlyStrafe", ShouldOnlyStrafe);
   engine::field(v, "MovingSpeed", MovingSpeed);
   engine::field(v, "StrafingSpeed", StrafingSpeed);
+  engine::field(v, "BulletPrefab", BulletPrefab);
 }
 
 void ShootingAI::describe(engine::operations<ShootingAI>& ops) {
@@ -168,6 +176,7 @@ void ShootingAI::BurstStep(float dt) {
       CheckHealthOnce = true;
       ++DebugplayerHealthChecks;
       PlayerHealthToReduce = GameManager::ins->FillImage->fill_amount() - damage_per_burst;
+      ShowBurst(DebugplayerHealthChecks >= PlayerHealthReduceChecks);
     }
     // Every frame of a damaging burst's window eases toward the target taken at its start.
     if (DebugplayerHealthChecks >= PlayerHealthReduceChecks)
@@ -178,6 +187,20 @@ void ShootingAI::BurstStep(float dt) {
     CheckHealthOnce = false;
     if (DebugplayerHealthChecks >= PlayerHealthReduceChecks) DebugplayerHealthChecks = 0;
   }
+}
+
+// Only the look and sound of a burst: the bullet flies past the player's head, to one side or
+// the other in turn, and a burst that hurts tells the hit indicator where it came from.
+void ShootingAI::ShowBurst(bool damaging) {
+  if (damaging) HitDirection::NoteShooter(get_transform().position());
+  if (!BulletPrefab) return;
+  const engine::vec3 from = MuzzleFlash->get_transform().position();
+  const engine::vec3 head = MyPlayer->position() + engine::vec3{0, bullet_aim_height, 0};
+  const engine::vec3 along = engine::normalized(head - from);
+  const engine::vec3 side = engine::normalized(engine::vec3{along.z, 0, -along.x});
+  const float sign = DebugplayerHealthChecks % 2 == 0 ? 1.0f : -1.0f;
+  const engine::vec3 past = head + side * (sign * bullet_miss_distance) + along * bullet_overshoot;
+  Bullet::Launch(scene_ref(), *BulletPrefab, from, past);
 }
 
 void ShootingAI::OnlyStrafe() {

@@ -3,7 +3,8 @@
 // distance, sprints to its post, then either fights from cover (hidden, then out shooting, in
 // turns) or, in the open or once its cover wall is blown, stands and shoots with a sidestep to
 // a random strafe point every few seconds. Its shots are timed muzzle-flash bursts; every so
-// many bursts the player's health bar eases down by a tenth. It dies once its health is spent:
+// many bursts the player's health bar eases down by a tenth. A BulletPrefab, when set, is seen
+// to fly from the muzzle past the player at every burst. It dies once its health is spent:
 // the game manager counts the death once and the body goes four seconds later.
 
 #include <string>
@@ -103,6 +104,8 @@ class ShootingAI : public engine::behaviour<ShootingAI>, public enemy_health {
   // Units per second of the approach and sidestep tweens.
   float MovingSpeed = 2;
   float StrafingSpeed = 2;
+  // A template carrying a Bullet, launched toward the player at every burst; none shows nothing.
+  engine::Ref<engine::game_object> BulletPrefab;
 
   void fields(engine::field_visitor& v) override;
   static void describe(engine::operations<ShootingAI>& ops);
@@ -126,6 +129,7 @@ class ShootingAI : public engine::behaviour<ShootingAI>, public enemy_health {
   void CombatStep(float dt);
   void HideShootCycle(float dt);
   void BurstStep(float dt);
+  void ShowBurst(bool damaging);
   void TurnToward(engine::vec3 point, float dt);
   void SetBool(const std::string& name, bool value);
   int DrawStrafePoint();

@@ -1,13 +1,16 @@
 #include "enemies/shooting/ShootingScript.hpp"
 
 #include "core/GameManager.hpp"
-#include "platform/data/component_registry.hpp"
 #include "core/rules/sight_ray.hpp"
+#include "enemies/shooting/Bullet.hpp"
+#include "platform/data/component_registry.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/scene/scene.hpp"
 #include "player/walking/PlayerScript.hpp"
 
 namespace trackshot {
+
+void ShootingScript::fields(engine::field_visitor& v) { engine::field(v, "BulletPrefab", BulletPrefab); }
 
 void ShootingScript::describe(engine::operations<ShootingScript>& ops) {
   ops.add("Fire", &ShootingScript::Fire);
@@ -17,7 +20,11 @@ void ShootingScript::on_frame() { get_transform().look_at(GameManager::ins->Play
 
 void ShootingScript::Fire(bool Died) {
   if (Died) return;
-  hit = sight_ray(scene_ref(), get_transform(), range);
+  const engine::transform& gun = get_transform();
+  hit = sight_ray(scene_ref(), gun, range);
+  if (BulletPrefab)
+    Bullet::Launch(scene_ref(), *BulletPrefab, gun.position(),
+                   hit.has_collider() ? hit.point : gun.position() + gun.forward() * range);
   if (!hit.has_collider()) return;
   // The struck transform's own tag decides, not its root's: a child collider of the player with
   // another tag is safe.

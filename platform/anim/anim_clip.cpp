@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -147,38 +148,61 @@ bone_clip_library& bone_clip_library::shared() {
   return library;
 }
 
+namespace {
+
+// The set in a clip file or a model file's animations; null with *error saying why.
+std::unique_ptr<bone_clip_set> read_set(const std::filesystem::path& path, const std::string& file, std::string* error) {
+  try {
+    // A model file's animations are its clips.
+    if (is_model_file(file)) return std::make_unique<bone_clip_set>(gltf_model::read(path).clips);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::make_unique<bone_clip_set>(bone_clip_set::parse(text.str(), path.string()));
+  } catch (const clip_format_error& fault) {
+    *error = fault.what();
+  } catch (const model_format_error& fault) {
+    *error = fault.what();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const bone_clip_set* bone_clip_library::find(const std::string& file, const asset_roots* roots, std::string* error) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const entry& e) { return e.file == file; });
   if (it == entries_.end()) {
     entry e{file, nullptr, {}};
-    const std::filesystem::path relative = std::filesystem::path("scenes") / file;
-    std::optional<std::filesystem::path> path = roots ? roots->find_file(relative) : std::nullopt;
-    if (!path && std::filesystem::exists(relative)) path = relative;
-    if (!path) {
-      e.error = "clip file " + relative.string() + " is in none of the asset roots (" +
+    if (const std::optional<std::filesystem::path> path = find_scene_file(file, roots))
+      e.set = read_set(*path, file, &e.error);
+    else
+      e.error = "clip file " + (std::filesystem::path("scenes") / file).string() + " is in none of the asset roots (" +
                 (roots ? roots->describe() : std::string("the current folder")) + ")";
-    } else if (is_model_file(file)) {
-      // A model file's animations are its clips.
-      try {
-        e.set = std::make_unique<bone_clip_set>(gltf_model::read(*path).clips);
-      } catch (const model_format_error& fault) {
-        e.error = fault.what();
-      }
-    } else {
-      std::ifstream in(*path, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      try {
-        e.set = std::make_unique<bone_clip_set>(bone_clip_set::parse(text.str(), path->string()));
-      } catch (const clip_format_error& fault) {
-        e.error = fault.what();
-      }
-    }
     entries_.push_back(std::move(e));
     it = entries_.end() - 1;
   }
   if (!it->set && error) *error = it->error;
   return it->set.get();
+}
+
+file_reload bone_clip_library::reload(const std::filesystem::path& saved, const asset_roots* roots, std::string* error) {
+  file_reload result = file_reload::unused;
+  for (entry& e : entries_) {
+    if (!is_saved_file(saved, e.file, roots)) continue;
+    std::string fault;
+    std::unique_ptr<bone_clip_set> fresh = read_set(saved, e.file, &fault);
+    if (!fresh) {
+      if (!e.set) e.error = fault;
+      if (error) *error = fault;
+      result = file_reload::refused;
+      continue;
+    }
+    if (e.set) replaced_.push_back(std::move(e.set));
+    e.set = std::move(fresh);
+    e.error.clear();
+    if (result == file_reload::unused) result = file_reload::reloaded;
+  }
+  return result;
 }
 
 void bone_clip_library::put(std::string file, bone_clip_set set) {

@@ -72,6 +72,10 @@ class bone_clip_set {
   std::vector<alias_entry> aliases_;
 };
 
+// What reading a saved file again did to a library: the file was not one it had read, it was
+// read again, or it was refused (then what was read before stays, and the error says why).
+enum class file_reload { unused, reloaded, refused };
+
 // Clip files read once per run, by their name under scenes/ in the asset roots (or under the
 // current folder's scenes/ when there are no roots). Code may put a set under a name.
 class bone_clip_library {
@@ -80,6 +84,9 @@ class bone_clip_library {
   // The set, read on first use; null with *error naming the file and the fault.
   [[nodiscard]] const bone_clip_set* find(const std::string& file, const asset_roots* roots, std::string* error);
   void put(std::string file, bone_clip_set set);
+  // Reads `saved` again if a set was read from it. A set it replaces stays alive, as a running
+  // scene's players still point at it until the scene is rebuilt.
+  file_reload reload(const std::filesystem::path& saved, const asset_roots* roots, std::string* error);
 
  private:
   struct entry {
@@ -88,6 +95,7 @@ class bone_clip_library {
     std::string error;
   };
   std::vector<entry> entries_;
+  std::vector<std::unique_ptr<bone_clip_set>> replaced_;
 };
 
 }  // namespace engine

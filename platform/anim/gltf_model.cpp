@@ -157,6 +157,14 @@ std::vector<model_node> read_nodes(const tinygltf::Model& m, const std::string& 
         fail(where, "nodes[" + std::to_string(i) + "] ('" + nodes[i].name + "') has a bad child " + std::to_string(child));
       nodes[std::size_t(child)].parent = int(i);
     }
+  // One parent each still allows a ring (a is b's child, b is a's): a rig built from it would
+  // never reach its root.
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    std::size_t steps = 0;
+    for (int at = nodes[i].parent; at >= 0; at = nodes[std::size_t(at)].parent)
+      if (++steps > nodes.size())
+        fail(where, "nodes[" + std::to_string(i) + "] ('" + nodes[i].name + "') is its own ancestor");
+  }
   return nodes;
 }
 
@@ -421,24 +429,54 @@ const gltf_model* model_library::find(const std::string& file, const asset_roots
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const entry& e) { return e.file == file; });
   if (it == entries_.end()) {
     entry e{file, nullptr, {}};
-    const std::filesystem::path relative = std::filesystem::path("scenes") / file;
-    std::optional<std::filesystem::path> path = roots ? roots->find_file(relative) : std::nullopt;
-    if (!path && std::filesystem::exists(relative)) path = relative;
-    if (!path) {
-      e.error = "model file " + relative.string() + " is in none of the asset roots (" +
-                (roots ? roots->describe() : std::string("the current folder")) + ")";
-    } else {
+    if (const std::optional<std::filesystem::path> path = find_scene_file(file, roots)) {
       try {
         e.model = std::make_unique<gltf_model>(gltf_model::read(*path));
       } catch (const model_format_error& fault) {
         e.error = fault.what();
       }
+    } else {
+      e.error = "model file " + (std::filesystem::path("scenes") / file).string() + " is in none of the asset roots (" +
+                (roots ? roots->describe() : std::string("the current folder")) + ")";
     }
     entries_.push_back(std::move(e));
     it = entries_.end() - 1;
   }
   if (!it->model && error) *error = it->error;
   return it->model.get();
+}
+
+file_reload model_library::reload(const std::filesystem::path& saved, const asset_roots* roots, std::string* error) {
+  file_reload result = file_reload::unused;
+  for (entry& e : entries_) {
+    if (!is_saved_file(saved, e.file, roots)) continue;
+    try {
+      auto fresh = std::make_unique<gltf_model>(gltf_model::read(saved));
+      if (e.model) replaced_.push_back(std::move(e.model));
+      e.model = std::move(fresh);
+      e.error.clear();
+      if (result == file_reload::unused) result = file_reload::reloaded;
+    } catch (const model_format_error& fault) {
+      if (!e.model) e.error = fault.what();
+      if (error) *error = fault.what();
+      result = file_reload::refused;
+    }
+  }
+  return result;
+}
+
+std::optional<std::filesystem::path> find_scene_file(const std::string& file, const asset_roots* roots) {
+  const std::filesystem::path relative = std::filesystem::path("scenes") / file;
+  if (roots)
+    if (auto path = roots->find_file(relative)) return path;
+  if (std::filesystem::exists(relative)) return relative;
+  return std::nullopt;
+}
+
+bool is_saved_file(const std::filesystem::path& saved, const std::string& file, const asset_roots* roots) {
+  const std::optional<std::filesystem::path> path = find_scene_file(file, roots);
+  std::error_code ec;
+  return path && std::filesystem::equivalent(saved, *path, ec);
 }
 
 bool is_model_file(const std::string& file) {

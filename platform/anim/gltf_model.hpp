@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,9 @@ class model_library {
   static model_library& shared();
   // The model, read on first use; null with *error naming the file and the fault.
   [[nodiscard]] const gltf_model* find(const std::string& file, const asset_roots* roots, std::string* error);
+  // Reads `saved` again if a model was read from it; a model it replaces stays alive, as a
+  // running scene may still hold it until the scene is rebuilt.
+  file_reload reload(const std::filesystem::path& saved, const asset_roots* roots, std::string* error);
 
  private:
   struct entry {
@@ -69,9 +73,16 @@ class model_library {
     std::string error;
   };
   std::vector<entry> entries_;
+  std::vector<std::unique_ptr<gltf_model>> replaced_;
 };
 
 // True for a file name a model is read from (.gltf, .glb).
 [[nodiscard]] bool is_model_file(const std::string& file);
+
+// Where a file named relative to scenes/ is read from: the asset roots, else the current
+// folder's scenes/; none if it is in neither.
+[[nodiscard]] std::optional<std::filesystem::path> find_scene_file(const std::string& file, const asset_roots* roots);
+// True when `saved` is the file that `file` (named relative to scenes/) is read from.
+[[nodiscard]] bool is_saved_file(const std::filesystem::path& saved, const std::string& file, const asset_roots* roots);
 
 }  // namespace engine

@@ -207,6 +207,41 @@ buffer whoosh() {
   return b;
 }
 
+// A bullet striking something hard: a sharp crack with a short ring.
+buffer impact() {
+  buffer b(0.18f);
+  add_burst(b, 0, 0.18f, 45, 0.8f, 0.05f, 101);
+  add_note(b, 0, 0.12f, 1870, 0.12f);
+  return b;
+}
+
+// A bullet striking a body: dull and short, no ring.
+buffer flesh_impact() {
+  buffer b(0.12f);
+  add_burst(b, 0, 0.12f, 40, 0.6f, 0.75f, 103);
+  add_thump(b, 0.1f, 120, 35, 0.4f);
+  return b;
+}
+
+// An enemy's gun: the player's shot heard from afar, lower and duller.
+buffer enemy_shot() {
+  buffer b(0.4f);
+  add_burst(b, 0, 0.4f, 14, 0.75f, 0.55f, 107);
+  add_thump(b, 0.3f, 85, 12, 0.5f);
+  return b;
+}
+
+// One heartbeat, lub and dub, with the rest of the second silent.
+buffer heartbeat() {
+  buffer b(0.5f);
+  add_thump(b, 0.12f, 55, 25, 0.9f);
+  buffer dub(0.12f);
+  add_thump(dub, 0.1f, 48, 30, 0.6f);
+  const auto offset = static_cast<std::size_t>(0.22f * synth_sample_rate);
+  for (std::size_t i = 0; i < dub.size() && offset + i < b.size(); ++i) b.s[offset + i] += dub.s[i];
+  return b;
+}
+
 buffer music(std::vector<float> samples) {
   buffer b(0);
   b.s = std::move(samples);
@@ -218,8 +253,8 @@ struct recipe {
   buffer (*make)();
 };
 
-const std::array<recipe, 16>& recipes() {
-  static const std::array<recipe, 16> all{{
+const std::array<recipe, 20>& recipes() {
+  static const std::array<recipe, 20> all{{
       {"shot", shot},
       {"footstep", footstep},
       {"reload", reload},
@@ -234,6 +269,10 @@ const std::array<recipe, 16>& recipes() {
       {"click", click},
       {"cash", cash},
       {"whoosh", whoosh},
+      {"impact", impact},
+      {"flesh impact", flesh_impact},
+      {"enemy shot", enemy_shot},
+      {"heartbeat", heartbeat},
       {"menu music", [] { return music(compose_menu_music(synth_sample_rate)); }},
       {"play music", [] { return music(compose_play_music(synth_sample_rate)); }},
   }};
@@ -244,7 +283,7 @@ const std::array<recipe, 16>& recipes() {
 
 std::span<const std::string_view> synthesized_clip_names() {
   static const auto names = [] {
-    std::array<std::string_view, 16> n{};
+    std::array<std::string_view, 20> n{};
     for (std::size_t i = 0; i < n.size(); ++i) n[i] = recipes()[i].name;
     return n;
   }();

@@ -30,6 +30,9 @@ class camera : public behaviour<camera> {
   bool clear = true;  // false keeps what earlier cameras drew (the depth buffer is cleared)
   bool orthographic = false;
   float orthographic_size = 5;  // half the view height in world units
+  // A turn of the drawn view only, on top of the object's pose (a shake): set by code each
+  // frame; rays, screen points and the transform itself ignore it.
+  quat view_offset{1, 0, 0, 0};
 
   void fields(field_visitor& v) override;
 

@@ -38,7 +38,7 @@ camera_pass& start_pass(frame_plan& out, std::size_t index, const camera& c, flo
   const transform& t = c.get_transform();
   p.cam = &c;
   p.position = t.position();
-  p.rotation = t.rotation();
+  p.rotation = t.rotation() * c.view_offset;
   p.field_of_view = c.field_of_view;
   p.near = c.near;
   p.far = c.far;

@@ -1,19 +1,26 @@
 #pragma once
-// The red edges of the screen that say the player was hit: whenever the health bar's fill
-// drops, the edge images (the children of this object) flare to `PulseAlpha` and fade over
-// `FadeTime` seconds; below `LowHealth` of a full bar they keep beating faintly, once a second,
+// The screen's answer to the player being hurt. Whenever the health bar's fill drops, the red
+// edge images (the children of this object) flare to `PulseAlpha` and fade over `FadeTime`,
+// the hit `Direction` shows where the shot came from and the camera shakes. Below `LowHealth`
+// of a full bar the player is in danger: the red edges beat faintly once a second, the
+// `DarkEdges` (images on its children, nested strips that darken most at the very edge) close
+// in, and the `Heartbeat` sounds on every beat,
 // until the health is back or the level ends. Only the look: it reads the bar, changes nothing.
 
 #include <string_view>
 
 #include "platform/scene/component.hpp"
+#include "platform/scene/game_object.hpp"
 #include "platform/scene/handle.hpp"
 
 namespace engine {
+class audio_source;
 class image;
-}
+}  // namespace engine
 
 namespace trackshot {
+
+class HitDirection;
 
 class HitVignette : public engine::behaviour<HitVignette> {
  public:
@@ -24,6 +31,10 @@ class HitVignette : public engine::behaviour<HitVignette> {
   float FadeTime = 0.5f;
   float LowHealth = 0.3f;
   float LowHealthAlpha = 0.25f;
+  engine::Ref<HitDirection> Direction;
+  engine::Ref<engine::game_object> DarkEdges;
+  float DarkAlpha = 0.35f;
+  engine::Ref<engine::audio_source> Heartbeat;
 
   void fields(engine::field_visitor& v) override;
   void on_first_frame() override;
@@ -31,13 +42,20 @@ class HitVignette : public engine::behaviour<HitVignette> {
 
   // How strongly the edges show now, 0 to 1.
   [[nodiscard]] float Strength() const { return strength_; }
+  // The health is low: the dark edges show and the heart beats.
+  [[nodiscard]] bool InDanger() const { return in_danger_; }
 
  private:
-  void Show(float alpha);
+  void Hurt();
+  // Advances the beat; true on the frame a new beat starts.
+  bool Beat(float dt);
+  void ShowDanger(float alpha);
 
   float last_fill_ = 1;
   float strength_ = 0;
   float beat_ = 0;
+  bool beating_ = false;
+  bool in_danger_ = false;
 };
 
 }  // namespace trackshot

@@ -18,12 +18,15 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/stored_hit_fields.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/joystick.hpp"
 #include "platform/ui/slider.hpp"
 #include "player/walking/FirstPersonController.hpp"
 #include "player/walking/Health.hpp"
+#include "player/walking/HitMarker.hpp"
+#include "player/walking/ShotImpacts.hpp"
 #include "props/explosives/DestroyWall.hpp"
 
 namespace trackshot {
@@ -468,6 +471,7 @@ void PlayerScript::Fire() {
   if (IsReload) return;
   if (!hit.has_collider()) {
     ColorCrossHair(white);
+    DryShot();
     return;
   }
   const std::string& struck_name = hit.collider->object().name();
@@ -482,7 +486,9 @@ void PlayerScript::Fire() {
     }
     if (enemy_health* enemy = shot_health(root)) {
       scene_ref().instantiate(*EnemyBloodEffect, hit.point, engine::look_rotation(hit.point));
-      shoot_enemy(*enemy, is_head(*hit.collider));
+      const bool head = is_head(*hit.collider);
+      shoot_enemy(*enemy, head);
+      HitMarker::Hit(root, head);
     }
     CanShoot = false;
     Shoot();
@@ -494,10 +500,14 @@ void PlayerScript::Fire() {
     ColorCrossHair(white);
     SetBool(ShootAnim, false);
     SetBool(idleAnim, true);
+    DryShot();
     return;
   }
   const auto wall = parent->object().get_component<DestroyWall>();
-  if (!wall || wall->IsBoom) return;
+  if (!wall || wall->IsBoom) {
+    DryShot();
+    return;
+  }
   if (!CanShoot) {
     Shoot();
     return;
@@ -506,6 +516,35 @@ void PlayerScript::Fire() {
   wall->Boom();
   CanShoot = false;
   Shoot();
+}
+
+// With its camera off (the gunner level seats the player at a mounted gun whose own camera
+// draws) the player's pistol is out of sight and out of hearing: its shots show nothing.
+bool PlayerScript::ShotsShow() const {
+  const auto eye = FpsCamera->object().get_component<engine::camera>();
+  return eye && eye->enabled();
+}
+
+void PlayerScript::DryShot() {
+  if (!ShotsShow()) return;
+  dry_shot_timer_ += scene_ref().clock().delta();
+  if (dry_shot_timer_ <= TimeToDeactiveMuzzleFlash) return;
+  dry_shot_timer_ = 0;
+  const engine::transform& muzzle = *ShootingPoint;
+  scene_ref().instantiate(*BulletPrefab, muzzle.position(), muzzle.rotation());
+  SoundManager::ins->FireSoundFunction();
+  ShotImpacts::Struck(hit, struck_kind::surface);
+}
+
+void PlayerScript::ShowLanding() {
+  if (!hit.has_collider() || !ShotsShow()) return;
+  engine::transform& struck = *hit.transform;
+  struck_kind kind = struck_kind::surface;
+  if (struck.root().object().compare_tag("Enemy"))
+    kind = struck_kind::character;
+  else if (const engine::transform* parent = struck.parent(); parent && parent->object().get_component<DestroyWall>())
+    kind = struck_kind::breakable;
+  ShotImpacts::Struck(hit, kind);
 }
 
 void PlayerScript::Shoot() {
@@ -519,6 +558,7 @@ void PlayerScript::Shoot() {
     gm.CurrentBullets -= 1;
     const engine::transform& muzzle = *ShootingPoint;
     scene_ref().instantiate(*BulletPrefab, muzzle.position(), muzzle.rotation());
+    ShowLanding();
     if (gm.CurrentBullets == 0) {
       MuzzleFlash->set_active(false);
       SoundManager::ins->FireSoundFunction();

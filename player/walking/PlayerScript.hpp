@@ -178,6 +178,12 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   void WalkingStep(StopTrack& t, float dt);
   void ReleaseStopPoint(StopTrack& t);
   void AutoFireStep();
+  // The look and sound of where the spent shot landed.
+  void ShowLanding();
+  // A held trigger on what a shot does nothing to still looks and sounds like shooting, at the
+  // pace of real shots, without spending one.
+  void DryShot();
+  [[nodiscard]] bool ShotsShow() const;
   // Tweens the camera's pitch (negative looks up) to `pitch` degrees.
   void TiltView(float pitch, float seconds);
 
@@ -189,6 +195,8 @@ class PlayerScript : public engine::behaviour<PlayerScript> {
   engine::routine WallRunFunction();
   engine::routine ReloadNow();
   engine::routine BulletImagePopUp();
+
+  float dry_shot_timer_ = 3;
 };
 
 }  // namespace trackshot

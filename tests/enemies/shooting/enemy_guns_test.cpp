@@ -159,4 +159,40 @@ TEST(Bullet, FliesAlongItsLocalNegativeXUntilItsTimeIsUp) {
   }
 }
 
+// A gun's visible bullet flies along the shot and ends where the shot did: at a wall that
+// stopped it, or at the player.
+TEST(ShootingScript, ABulletPrefabIsSeenToFlyAlongEachShotAndEndsWhereTheShotDid) {
+  struct row {
+    const char* name;
+    bool wall;
+    float ends_after;  // seconds of flight: the distance to what the ray struck over the speed
+  };
+  for (const row& r : std::vector<row>{{"to the player", false, (20 - 0.4f) / 40}, {"to a wall", true, (20 - 10.25f) / 40}}) {
+    SCOPED_TRACE(r.name);
+    arena a;
+    auto& gun = add_gun(a, {0, 1, 20});
+    if (r.wall) add_block(a, "Wall", {0, 1, 10}, {3, 3, 0.5f});
+    auto& prefab = a.s.create_object("EnemyBullet");
+    prefab.add_component<trackshot::Bullet>().BulletSpeed = 40;
+    a.s.make_template(prefab);
+    gun.BulletPrefab = &prefab;
+    a.start();
+    a.frames(2);
+    a.s.dispatch([&] { gun.Fire(true); });
+    EXPECT_EQ(a.s.find_components<trackshot::Bullet>().size(), 0u) << "a dead shooter's call showed a shot";
+    a.s.dispatch([&] { gun.Fire(false); });
+    const auto flying = a.s.find_components<trackshot::Bullet>();
+    ASSERT_EQ(flying.size(), 1u);
+    engine::Ref<engine::game_object> bullet(flying[0]->object());
+    // Its negative x axis, the way it flies, runs from the gun toward the player.
+    EXPECT_TRUE(engine::approximately(-bullet->get_transform().right(), vec3{0, 0, -1}, 1e-3f));
+    EXPECT_NEAR(flying[0]->TimeToDeactive, r.ends_after, 0.01f);
+    const double start = a.now();
+    a.run_until(start + r.ends_after - 0.05);
+    EXPECT_TRUE(bullet);
+    a.run_until(start + r.ends_after + 0.05);
+    EXPECT_FALSE(bullet) << "the bullet flew on past what the shot struck";
+  }
+}
+
 }  // namespace

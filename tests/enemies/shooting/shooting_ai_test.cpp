@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
+#include "enemies/shooting/Bullet.hpp"
+#include "player/walking/HitDirection.hpp"
 #include "support/combat_arena.hpp"
 #include "platform/scene/transform.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -367,6 +370,54 @@ TEST(ShootingAI, TwoHeadShotsShowTwoLabelsEachGoneAfterItsOwnLifetime) {
   EXPECT_FALSE(second);
   EXPECT_TRUE(labels().empty());
   EXPECT_EQ(e.ai->MyHealth, 30) << "a head-shot label changes no health";
+}
+
+}  // namespace
+
+namespace {
+
+// A burst's bullet is only seen: it streaks past the player's head (never into it) on alternate
+// sides, one per burst, and a burst that hurts tells the hit indicator where it came from.
+TEST(ShootingAI, EachBurstLaunchesABulletPastThePlayersHeadAndAHurtingOneNamesItsShooter) {
+  arena a;
+  enemy e = add_enemy(a, {0, 0, 10});
+  e.ai->ShouldOnlyStrafe = true;
+  e.ai->StayTime = 0.5f;
+  e.ai->StrafePointRoot = &add_strafe_points(a, {{0, 0, 10}}, {true});
+  e.ai->TimeToActivateMuzzleFlash = 0.1f;
+  e.ai->PlayerHealthReduceChecks = 2;
+  auto& prefab = a.s.create_object("EnemyBullet");
+  prefab.add_component<trackshot::Bullet>().BulletSpeed = 50;
+  a.s.make_template(prefab);
+  e.ai->BulletPrefab = &prefab;
+  auto& ring = a.s.create_object("HitDirection");
+  auto& direction = ring.add_component<trackshot::HitDirection>();
+  a.start();
+  // Handles, not addresses: a spent bullet's place may be taken by the next.
+  std::vector<engine::Ref<engine::game_object>> seen;
+  std::vector<float> sides;
+  while (a.now() < 2.5) {
+    a.frames(1);
+    for (const auto& b : a.s.find_components<trackshot::Bullet>()) {
+      const auto known = [&](const engine::Ref<engine::game_object>& r) { return r.get() == &b->object(); };
+      if (std::any_of(seen.begin(), seen.end(), known)) continue;
+      seen.emplace_back(b->object());
+      const engine::transform& t = b->get_transform();
+      const vec3 head = a.player_obj->get_transform().position() + vec3{0, 0.6f, 0};
+      const vec3 along = -t.right();
+      // The closest the flight comes to the head.
+      const vec3 to_head = head - t.position();
+      const float nearest = engine::magnitude(to_head - along * glm::dot(to_head, along));
+      EXPECT_GT(glm::dot(to_head, along), 0) << "the bullet flies away from the player";
+      EXPECT_GT(nearest, 0.3f) << "the bullet flies into the player's eyes";
+      EXPECT_LT(nearest, 1.0f) << "the bullet misses the player by far";
+      sides.push_back(glm::cross(along, to_head).y);
+    }
+  }
+  ASSERT_GE(sides.size(), 4u);
+  for (std::size_t i = 1; i < sides.size(); ++i) EXPECT_LT(sides[i] * sides[i - 1], 0) << "burst " << i;
+  direction.Pulse();
+  EXPECT_GT(direction.Strength(), 0) << "a hurting burst did not name its shooter";
 }
 
 }  // namespace

@@ -258,6 +258,7 @@ TEST(GltfModel, ABrokenFileIsRefusedWithAMessageNamingTheFileAndTheFault) {
       {"more values than key times", [](json& d) { d["accessors"][5]["count"] = 1; }, "values for 1 times"},
       {"a channel on no node", [](json& d) { d["animations"][0]["channels"][0]["target"]["node"] = 7; }, "targets node 7"},
       {"a node its own child", [](json& d) { d["nodes"][1]["children"] = {1}; }, "bad child"},
+      {"two nodes each other's child", [](json& d) { d["nodes"][1]["children"] = {0}; }, "is its own ancestor"},
   };
   EXPECT_THROW((void)parse("{not json"), engine::model_format_error);
   for (const bad_case& c : cases) {
