@@ -287,6 +287,7 @@ int game_main(int argc, char** argv) {
   if (recording)
     recorder = std::make_unique<engine::recorder>(runner, options->seed, recorded_arguments(args),
                                                   options->sync_test ? 1 : 60);
+  if (recorder && options->hash_frames) recorder->hash_every_frame(options->hash_frames->first, options->hash_frames->second);
   const auto ended = [&](int code) { return recorder ? end_recording(replaying, *recorder, runner, code) : code; };
   if (const auto errors = runner.load(); !errors.empty()) {
     std::fprintf(stderr, "trackshot: %s: %s", scene_file.c_str(), engine::load_failure_message(errors).c_str());

@@ -110,7 +110,7 @@ int replay_main(const replay_setup& setup, const std::string& file) {
 std::vector<std::string> recorded_arguments(const std::vector<std::string>& args) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--record") {
+    if (args[i] == "--record" || args[i] == "--hash-frames") {
       ++i;
       continue;
     }

@@ -5,7 +5,8 @@
 // The address can ask for a bot run instead of play: ?autoplay&level=N&levels=K&seed=S plays
 // headless and prints the bot's result lines to the console, as the desktop's --autoplay does;
 // &record adds the run's recording (its input and a state hash every second) in the page's
-// file system at /tmp/autoplay.rec, as --record writes it on the desktop.
+// file system at /tmp/autoplay.rec, as --record writes it on the desktop; &hashframes=A:B adds a
+// state hash after every frame from A to B (--hash-frames).
 'use strict';
 
 (function () {
@@ -38,6 +39,7 @@
       if (query.has(name)) args.push('--' + name, query.get(name));
     }
     if (query.has('record')) args.push('--record', '/tmp/autoplay.rec');
+    if (query.has('hashframes')) args.push('--hash-frames', query.get('hashframes'));
     return args;
   }
 

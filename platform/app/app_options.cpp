@@ -38,7 +38,7 @@ bool parse_float(const std::string& s, float& out) {
 // messages that name the option and the value.
 struct raw_options {
   bool headless = false, demo = false, help = false, no_fire = false, qa = false, sync_test = false, watch = false, show_bot = false, dev = false;
-  std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads, record, replay;
+  std::string scene, data, script, write_schema, screenshot, seed, frame_dt, frames, levels, level, ads, record, replay, hash_frames;
   std::vector<std::string> assets;
 };
 
@@ -61,6 +61,7 @@ constexpr option_need needs[] = {
     {"--levels", "--levels needs a number"},
     {"--level", "--level needs a number"},
     {"--record", "--record needs a file"},
+    {"--hash-frames", "--hash-frames needs FIRST:LAST, got ''"},
     {"--replay", "--replay needs a file"},
 };
 
@@ -121,6 +122,10 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
   app->add_option("--record", r.record,
                   "record the headless run's input, with a hash of the game state every second, to FILE")
       ->type_name("FILE");
+  app->add_option("--hash-frames", r.hash_frames,
+                  "(with --record) hash the state after every frame from FIRST to LAST as well, to find the "
+                  "exact frame where two runs part")
+      ->type_name("FIRST:LAST");
   app->add_option("--replay", r.replay, "play a recording back headless and check its state hashes")
       ->type_name("FILE");
   app->add_flag("--sync-test", r.sync_test,
@@ -177,6 +182,15 @@ std::optional<std::string> convert(const raw_options& r, CLI::App& app, app_opti
     o.demo_args.push_back(value);
   }
   if (r.no_fire) o.demo_args.push_back("--no-fire");
+  if (given("--hash-frames")) {
+    const auto colon = r.hash_frames.find(':');
+    std::uint64_t first = 0, last = 0;
+    if (colon == std::string::npos || !parse_u64(r.hash_frames.substr(0, colon), first) ||
+        !parse_u64(r.hash_frames.substr(colon + 1), last) || first > last)
+      return "--hash-frames needs FIRST:LAST, whole numbers with FIRST at most LAST, got '" + r.hash_frames + "'";
+    if (o.record.empty()) return std::string("--hash-frames goes with --record");
+    o.hash_frames = {first, last};
+  }
   o.headless = r.headless;
   o.demo = r.demo;
   o.qa = r.qa;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct app_options {
   bool watch = false;       // reload the scene files when they are saved
   bool sync_test = false;   // the run is played again from its start and must not differ
   std::string record;       // --record FILE: the run's input and state hashes
+  // --hash-frames FIRST:LAST: the recording hashes every frame of that stretch, not only each second.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> hash_frames;
   std::string replay;       // --replay FILE
   std::string scene;         // empty: scenes/game.scene.json, found by find_default_scene
   std::string data;          // empty: key_store::default_folder()

@@ -229,7 +229,8 @@ void recorder::after_frame(scene& s) {
     rec_.frames.push_back(std::move(f));
   // A reload the scene asks for happens after this hook, inside the same step.
   reload_asked_by_scene_ = s.reload_requested();
-  if ((frame + 1) % static_cast<std::uint64_t>(interval_) == 0) {
+  const bool in_window = window_ && frame >= window_->first && frame <= window_->second;
+  if (in_window || (frame + 1) % static_cast<std::uint64_t>(interval_) == 0) {
     checkpoint c{frame, 0, object_hashes(s)};
     c.hash = state_hash(c.objects);
     rec_.checkpoints.push_back(std::move(c));

@@ -94,6 +94,9 @@ class recorder {
   // Run after each recorded frame (the recorder holds the runner's frame hooks, so what else
   // the app does after a frame comes through here).
   void also_after_frame(std::function<void(scene&)> f) { also_after_ = std::move(f); }
+  // A checkpoint after every frame from `first` to `last` too, so that a replay or a second
+  // recording of the same run names the exact frame where two runs part within that stretch.
+  void hash_every_frame(std::uint64_t first, std::uint64_t last) { window_ = {first, last}; }
 
  private:
   void before_frame();
@@ -105,6 +108,7 @@ class recorder {
   scene_runner& runner_;
   recording rec_;
   int interval_;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> window_;
   vec2 last_pointer_{0, 0};
   bool last_as_touch_ = false;
   bool reload_asked_by_scene_ = false;

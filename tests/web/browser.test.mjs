@@ -17,13 +17,10 @@ const site = process.env.TRACKSHOT_SITE || new URL('../../build/web/game/site', 
 const native = process.env.TRACKSHOT_NATIVE || new URL('../../build/dev/trackshot', import.meta.url).pathname;
 const chromium = process.env.CHROMIUM || 'chromium';
 const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-// Every level: the browser's bot wins each, and with the same result lines as the native bot
-// except where noted: Demolition played on its own parts from the native run in its first second
-// (the magic levels' cameras' state hashes first, then a guard's pose and the bricks), a
-// floating-point difference between the two builds not tracked down yet; the test prints it.
+// Every level: the browser's bot wins each, with the same result lines as the native bot.
 const botLevels = ['Warehouse', 'Ember Grove', 'Rooftops', 'Checkpoint', 'Arcane Keep', 'Ridge', 'Dockside', 'Vault',
                    'Corridors', 'Chopper', 'Arrest', 'Rush Hour', 'Rink', 'Demolition']
-  .map((name, index) => ({ index, name, same: name !== 'Demolition' }));
+  .map((name, index) => ({ index, name }));
 
 let server, browser, base;
 
@@ -307,71 +304,104 @@ test('the page is installable and, once loaded, plays with no network', async ()
   await page.close();
 });
 
-// The native bot's result lines and its recording (input per frame, a state hash every second).
-function nativeBot(level, seed) {
+// The native bot's result lines and its recording (input per frame, a state hash every second,
+// and every frame of `hashFrames` 'FIRST:LAST' when given).
+function nativeBot(level, seed, hashFrames) {
   const data = mkdtempSync(join(tmpdir(), 'trackshot-native-'));
   const record = join(data, 'autoplay.rec');
-  const out = execFileSync(native, ['--headless', '--autoplay', '--level', String(level), '--levels', '1',
-                                    '--seed', String(seed), '--data', data, '--record', record], { encoding: 'utf8' });
+  const args = ['--headless', '--autoplay', '--level', String(level), '--levels', '1', '--seed', String(seed),
+                '--data', data, '--record', record];
+  if (hashFrames) args.push('--hash-frames', hashFrames);
+  const out = execFileSync(native, args, { encoding: 'utf8' });
   return { results: out.split('\n').filter((l) => l.startsWith('{')), recording: readFileSync(record, 'utf8') };
 }
 
-// Where two recordings of the same run part: the first state hash that differs (with the last
-// that agreed and the objects that differ there) and the first frame whose input differs.
-function firstDifference(web, native) {
-  const parse = (text) => {
-    const checkpoints = [], inputs = new Map();
-    for (const line of text.split('\n')) {
-      if (!line.startsWith('{"frame"')) continue;
-      const entry = JSON.parse(line);
-      if (entry.hash) checkpoints.push(entry);
-      else if (entry.touches || entry.keys_down || entry.keys_up) inputs.set(entry.frame, JSON.stringify(entry));
-    }
-    return { checkpoints, inputs };
-  };
-  const a = parse(web), b = parse(native);
-  let report = '';
+// The browser bot's result lines and recording, as nativeBot gives the native one's.
+async function webBot(level, seed, hashFrames) {
+  const query = `?autoplay&record&level=${level}&levels=1&seed=${seed}` + (hashFrames ? `&hashframes=${hashFrames}` : '');
+  const { page, problems, lines } = await openGame(query);
+  const results = await until('the bot to finish', () => {
+    const got = lines.filter((l) => l.startsWith('{'));
+    return got.length ? got : null;
+  }, 120);
+  const recording = await until('the recording', () => page.evaluate(() => {
+    try { return Module.FS.readFile('/tmp/autoplay.rec', { encoding: 'utf8' }); } catch { return null; }
+  }), 30);
+  await page.close();
+  return { results, recording, problems };
+}
+
+function checkpointsOf(text) {
+  const checkpoints = [], inputs = new Map();
+  for (const line of text.split('\n')) {
+    if (!line.startsWith('{"frame"')) continue;
+    const entry = JSON.parse(line);
+    if (entry.hash) checkpoints.push(entry);
+    else if (entry.touches || entry.keys_down || entry.keys_up) inputs.set(entry.frame, JSON.stringify(entry));
+  }
+  return { checkpoints, inputs };
+}
+
+// The first checkpoint where two recordings' state hashes differ: its frame, the last frame
+// that agreed (-1 for none) and the objects whose hashes differ there.
+function firstDifferingCheckpoint(a, b) {
   let agreed = -1;
   for (let i = 0; i < Math.min(a.checkpoints.length, b.checkpoints.length); ++i) {
     const x = a.checkpoints[i], y = b.checkpoints[i];
     if (x.frame === y.frame && x.hash === y.hash) { agreed = x.frame; continue; }
     const objects = [...new Set([...Object.keys(x.objects), ...Object.keys(y.objects)])]
       .filter((path) => x.objects[path] !== y.objects[path]);
-    report = `the state first differs at frame ${x.frame} (` + (agreed < 0 ? 'the first checkpoint' : `equal at frame ${agreed}`) +
-             '); objects that differ there: ' +
-             objects.slice(0, 12).join(', ') + (objects.length > 12 ? ` and ${objects.length - 12} more` : '');
-    break;
+    return { frame: x.frame, agreed, objects };
   }
-  if (!report && a.checkpoints.length !== b.checkpoints.length)
-    report = `the state agrees up to frame ${agreed}, then one run ends (${a.checkpoints.length} against ${b.checkpoints.length} checkpoints)`;
+  return { frame: undefined, agreed, objects: [] };
+}
+
+const listed = (objects) => objects.slice(0, 12).join(', ') + (objects.length > 12 ? ` and ${objects.length - 12} more` : '');
+
+// Where two recordings of the same run part: the first state hash that differs (with the last
+// that agreed and the objects that differ there) and the first frame whose input differs.
+function firstDifference(web, native) {
+  const a = checkpointsOf(web), b = checkpointsOf(native);
+  const d = firstDifferingCheckpoint(a, b);
+  let report = '';
+  if (d.frame !== undefined)
+    report = `the state first differs at frame ${d.frame} (` +
+             (d.agreed < 0 ? 'the first checkpoint' : `equal at frame ${d.agreed}`) + '); objects that differ there: ' +
+             listed(d.objects);
+  else if (a.checkpoints.length !== b.checkpoints.length)
+    report = `the state agrees up to frame ${d.agreed}, then one run ends (${a.checkpoints.length} against ` +
+             `${b.checkpoints.length} checkpoints)`;
   const frames = [...new Set([...a.inputs.keys(), ...b.inputs.keys()])].sort((p, q) => p - q);
   const input = frames.find((f) => a.inputs.get(f) !== b.inputs.get(f));
   if (input !== undefined) report += `; the bots' input first differs at frame ${input}`;
   return report || 'the recordings agree';
 }
 
-for (const { index, name, same } of botLevels) {
-  const title = same ? `the browser's bot plays ${name} as the native bot does` : `the browser's bot wins ${name}`;
-  test(title, { skip: !existsSync(native) && !process.env.CI && 'no native build' }, async (t) => {
+// Both bots again with every frame of the differing second hashed: the exact frame where the
+// runs part and the objects that differ after it.
+async function exactDifference(level, seed, web, native) {
+  const d = firstDifferingCheckpoint(checkpointsOf(web), checkpointsOf(native));
+  if (d.frame === undefined) return '';
+  const window = `${d.agreed + 1}:${d.frame}`;
+  const again = await webBot(level, seed, window);
+  const exact = firstDifferingCheckpoint(checkpointsOf(again.recording),
+                                         checkpointsOf(nativeBot(level, seed, window).recording));
+  if (exact.frame === undefined) return `; hashed frame by frame over ${window}, the runs agree there`;
+  return `; frame by frame, the first frame whose state differs is ${exact.frame}: ${listed(exact.objects)}`;
+}
+
+for (const { index, name } of botLevels) {
+  const skip = !existsSync(native) && !process.env.CI && 'no native build';
+  test(`the browser's bot plays ${name} as the native bot does`, { skip }, async () => {
     const seed = 1;
-    const { page, problems, lines } = await openGame(`?autoplay&record&level=${index}&levels=1&seed=${seed}`);
-    const results = await until('the bot to finish', () => {
-      const got = lines.filter((l) => l.startsWith('{'));
-      return got.length ? got : null;
-    }, 120);
-    const recording = await until('the recording', () => page.evaluate(() => {
-      try { return Module.FS.readFile('/tmp/autoplay.rec', { encoding: 'utf8' }); } catch { return null; }
-    }), 30);
-    await page.close();
-    assert.deepEqual(problems, []);
+    const web = await webBot(index, seed);
+    assert.deepEqual(web.problems, []);
     const expected = nativeBot(index, seed);
-    assert.equal(JSON.parse(results[0]).result, 'won', `${name}: ${results[0]}`);
-    if (!same) {
-      t.diagnostic(`${name}: web ${results.join(' ')}, native ${expected.results.join(' ')}: ` +
-                   firstDifference(recording, expected.recording));
-      return;
-    }
-    assert.deepEqual(results, expected.results, `${name} with seed ${seed}: the browser's bot and the native bot differ: ` +
-                     firstDifference(recording, expected.recording));
+    assert.equal(JSON.parse(web.results[0]).result, 'won', `${name}: ${web.results[0]}`);
+    if (JSON.stringify(web.results) === JSON.stringify(expected.results)) return;
+    const where = firstDifference(web.recording, expected.recording) +
+                  await exactDifference(index, seed, web.recording, expected.recording);
+    assert.deepEqual(web.results, expected.results,
+                     `${name} with seed ${seed}: the browser's bot and the native bot differ: ${where}`);
   });
 }

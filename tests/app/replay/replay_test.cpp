@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -24,10 +25,12 @@ class replay_rig {
   replay_rig() : assets(engine::asset_roots({TRACKSHOT_SOURCE_DIR})) { trackshot::register_all_components(registry); }
 
   // The bot plays one level from a fresh install, recorded.
-  engine::recording record_level(int level) {
+  // With a window, every frame in it is hashed as well as each second.
+  engine::recording record_level(int level, std::optional<std::pair<std::uint64_t, std::uint64_t>> window = {}) {
     trackshot::memory_services memory(assets, engine::ad_fill::always);
     engine::scene_runner runner(registry, memory.services, {game_scene, 1, 1.0f / 60.0f});
     engine::recorder recorder(runner, 1, {"--demo", "--level", std::to_string(level)});
+    if (window) recorder.hash_every_frame(window->first, window->second);
     trackshot::autoplay_options o;
     o.level = level;
     o.levels = 1;
@@ -90,6 +93,35 @@ TEST(Replay, APerturbedRecordingReportsTheFirstFrameAndTheObjectsThatDiffer) {
   EXPECT_EQ(*report.first_difference, expected);
   EXPECT_FALSE(report.differing.empty());
   EXPECT_NE(report.describe().find("frame " + std::to_string(expected)), std::string::npos) << report.describe();
+}
+
+// The first moved touch of a recording: the bot's first drag on the look pad.
+engine::recorded_frame* first_drag(engine::recording& rec) {
+  for (auto& f : rec.frames)
+    for (auto& t : f.touches)
+      if (t.phase == engine::touch_phase::moved) return &f;
+  return nullptr;
+}
+
+TEST(Replay, AFrameWindowNamesTheExactFrameWhereAPerturbedRunParts) {
+  replay_rig rig;
+  engine::recording plain = rig.record_level(0);
+  const engine::recorded_frame* drag = first_drag(plain);
+  ASSERT_NE(drag, nullptr);
+  const std::uint64_t at = drag->frame;
+  engine::recording rec = rig.record_level(0, {{at - 5, at + 70}});
+  // The window adds checkpoints and changes nothing else.
+  EXPECT_EQ(rec.final_hash, plain.final_hash);
+  EXPECT_GT(rec.checkpoints.size(), plain.checkpoints.size() + 60);
+  engine::recorded_frame* perturbed = first_drag(rec);
+  ASSERT_NE(perturbed, nullptr);
+  ASSERT_EQ(perturbed->frame, at);
+  for (auto& t : perturbed->touches) t.position.x += 40;
+  const engine::replay_report report = rig.replay(rec);
+  EXPECT_FALSE(report.matched);
+  ASSERT_TRUE(report.first_difference.has_value());
+  EXPECT_EQ(*report.first_difference, at) << report.describe();
+  EXPECT_FALSE(report.differing.empty());
 }
 
 TEST(ReplayFile, WritesAndReadsBackEveryPart) {

@@ -52,6 +52,24 @@ TEST(AppOptions, ShowGoesWithAutoplayInAWindowOnly) {
   }
 }
 
+TEST(AppOptions, HashFramesTakesAStretchOfARecordedRun) {
+  const app_options o = parsed({"--autoplay", "--record", "r.rec", "--hash-frames", "60:119"});
+  ASSERT_TRUE(o.hash_frames);
+  EXPECT_EQ(*o.hash_frames, (std::pair<std::uint64_t, std::uint64_t>{60, 119}));
+  const std::string bad = "--hash-frames needs FIRST:LAST, whole numbers with FIRST at most LAST, got ";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--record", "r.rec", "--hash-frames", "60"}, bad + "'60'"},
+      {{"--record", "r.rec", "--hash-frames", "9:5"}, bad + "'9:5'"},
+      {{"--record", "r.rec", "--hash-frames", "1:x"}, bad + "'1:x'"},
+      {{"--hash-frames", "1:5"}, "--hash-frames goes with --record"},
+  };
+  for (const auto& [args, expected] : cases) {
+    std::string error;
+    EXPECT_FALSE(app_options::parse(args, &error)) << expected;
+    EXPECT_EQ(error, expected);
+  }
+}
+
 TEST(AppOptions, DefaultsStandWhenNothingIsGiven) {
   const app_options o = parsed({});
   EXPECT_FALSE(o.headless);
