@@ -26,13 +26,16 @@ voice_id silent_audio_output::play(const sound_play& p) {
 }
 
 silent_audio_output::record& silent_audio_output::recent_plays::push() {
-  if (size_ < recent_limit) {  // not yet full, so the oldest is at 0
-    if (size_ == ring_.size()) {
-      ring_.reserve(recent_limit);
-      ring_.emplace_back();
+  if (ring_.empty()) {
+    // The whole ring at the first play, with room for typical names, so plays in the middle of
+    // a level do not allocate while the ring is still filling.
+    ring_.resize(recent_limit);
+    for (record& r : ring_) {
+      r.clip.reserve(clip_room);
+      r.source.reserve(source_room);
     }
-    return ring_[size_++];
   }
+  if (size_ < recent_limit) return ring_[size_++];  // not yet full, so the oldest is at 0
   first_ = (first_ + 1) % recent_limit;
   return (*this)[size_ - 1];
 }

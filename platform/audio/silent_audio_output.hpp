@@ -63,6 +63,8 @@ class silent_audio_output final : public audio_output {
     void clear() { first_ = size_ = 0; }
 
    private:
+    static constexpr std::size_t clip_room = 32;
+    static constexpr std::size_t source_room = 128;
     std::vector<record> ring_;
     std::size_t first_ = 0;
     std::size_t size_ = 0;
