@@ -94,7 +94,8 @@ TEST(InspectorWindow, PicksAnEnemyByClickAndKillsItThroughItsHealthField) {
   EXPECT_EQ(game.run("get " + enemy + " ShootingAI.MyHealth")["value"], 0);
   game.run("frames 5");
   EXPECT_EQ(game.run("get " + enemy + " ShootingAI.IsDie")["value"], true) << "the enemy dies of the edit";
-  for (const json& path : game.run("tag Enemy")["objects"]) EXPECT_NE(path, enemy) << "a dead enemy is untagged";
+  const json tagged = game.run("tag Enemy");  // kept: a loop over a temporary's member would read freed memory
+  for (const json& path : tagged["objects"]) EXPECT_NE(path, enemy) << "a dead enemy is untagged";
 
   // The panels are drawn over the game: the window as shown differs from the game's own frame
   // where the properties panel lies, and nowhere in the open view between the panels.
