@@ -38,7 +38,7 @@
 #include "platform/app/game_window.hpp"
 #include "platform/app/watched_frames.hpp"
 #ifndef __EMSCRIPTEN__
-#include "platform/dev/inspector.hpp"
+#include "platform/dev/workbench.hpp"
 #endif
 #include "platform/services/asset_roots.hpp"
 #include "platform/services/local_ad_provider.hpp"
@@ -304,14 +304,14 @@ int game_main(int argc, char** argv) {
   driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
-  // The inspector is over every windowed run: the player's, a script's and the bot's on show.
+  // The workbench is over every windowed run: the player's, a script's and the bot's on show.
   std::function<bool()> hold_frame;
 #ifndef __EMSCRIPTEN__
-  std::unique_ptr<engine::inspector> inspecting;
+  std::unique_ptr<engine::workbench> examining;
   if (window) {
-    inspecting =
-        engine::open_inspector(driver, runner, static_cast<window_adapter&>(*window).game(), options->dev);
-    if (inspecting) hold_frame = [&inspecting] { return inspecting->hold_frame(); };
+    examining =
+        engine::open_workbench(driver, runner, static_cast<window_adapter&>(*window).game(), options->dev);
+    if (examining) hold_frame = [&examining] { return examining->hold_frame(); };
   }
 #endif
 

@@ -12,7 +12,7 @@
 #include "platform/app/game_window.hpp"
 #include "platform/app/watched_frames.hpp"
 #ifndef __EMSCRIPTEN__
-#include "platform/dev/inspector.hpp"
+#include "platform/dev/workbench.hpp"
 #endif
 #include "platform/input/input_state.hpp"
 #include "platform/app/scene_runner.hpp"
@@ -54,7 +54,7 @@ class window_view final : public engine::app_window {
 };
 
 // Each replayed frame is drawn and held to the recording's frame time, so it plays at real
-// speed, with the inspector over it (F1, or open from the start with --dev): pausing it holds
+// speed, with the workbench over it (F1, or open from the start with --dev): pausing it holds
 // the replay, and its edits change the replayed game, which the state hashes then report. The
 // window's own events go to an input of their own: only the recording plays. Once the window
 // is closed the rest plays at full speed, unseen, and is checked all the same.
@@ -64,9 +64,9 @@ int replay_in_window(const replay_setup& setup, const engine::recording& rec, en
   std::function<bool()> hold_frame;
 #ifndef __EMSCRIPTEN__
   engine::automation driver(runner);
-  const std::unique_ptr<engine::inspector> inspecting =
-      engine::open_inspector(driver, runner, window, setup.options.dev);
-  if (inspecting) hold_frame = [&inspecting] { return inspecting->hold_frame(); };
+  const std::unique_ptr<engine::workbench> examining =
+      engine::open_workbench(driver, runner, window, setup.options.dev);
+  if (examining) hold_frame = [&examining] { return examining->hold_frame(); };
 #endif
   window_view view(window);
   engine::watched_frames watched(view, rec.frame_dt, hold_frame);

@@ -42,7 +42,7 @@ add_link_options(${WEB_FLAGS})
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/nav/nav_mesh.cpp)
-# The inspector is a desktop tool: Dear ImGui is not built for the web.
+# The workbench is a desktop tool: Dear ImGui is not built for the web.
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/platform/dev/")
 add_library(trackshot_platform STATIC ${PLATFORM_SOURCES})
 # The shim folder comes first: it supplies <coroutine> to this libc++.

@@ -135,7 +135,7 @@ std::unique_ptr<CLI::App> make_app(raw_options& r) {
       ->type_name("N");
   app->add_option("--level", r.level, "(autoplay) the level to start at, zero-based")->type_name("INDEX");
   app->add_flag("--no-fire", r.no_fire, "(autoplay) the bot never fires");
-  app->add_flag("--dev", r.dev, "open the inspector from the start (F1 opens and closes it in the window)");
+  app->add_flag("--dev", r.dev, "open the workbench from the start (F1 opens and closes it in the window)");
   app->add_flag("--show", r.show_bot,
                 "(autoplay) play in the window at real speed, when one can open, to watch the bot");
   return app;

@@ -40,7 +40,7 @@ struct app_options {
   ad_fill ads = ad_fill::always;
   // --show with --autoplay: play in the window at real speed (when one can open), to watch the bot.
   bool show_bot = false;
-  // --dev: the window starts with the inspector open.
+  // --dev: the window starts with the workbench open.
   bool dev = false;
   // --levels N, --level INDEX, --no-fire as given, for the demo's autoplay bot to read.
   std::vector<std::string> demo_args;

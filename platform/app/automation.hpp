@@ -67,7 +67,7 @@ class automation {
   json help(std::string_view rest);
   json quit(std::string_view rest);
 
-  // "active" and "transform": the edits an inspector makes to an object (automation_edits.cpp).
+  // "active" and "transform": the edits a workbench makes to an object (automation_edits.cpp).
   void add_object_edits();
   json run_frames(long long n);
   scene& current();

@@ -1,4 +1,4 @@
-// The object edits an inspector makes, as script commands: an object's active flag and its
+// The object edits a workbench makes, as script commands: an object's active flag and its
 // transform. A component's switch is `set PATH Type.enabled BOOL`; fields are `set` too.
 //   active PATH true|false
 //   transform PATH position|rotation|local_position|local_rotation|local_scale [X, Y, Z]

@@ -65,7 +65,7 @@ class game_window {
   void set_draw_ui(bool on) { draw_ui_ = on; }
   // Drawn over the scene's UI on every frame until changed (simulated ad screens, tool marks).
   [[nodiscard]] ui_draw_list& overlay() { return overlay_list_; }
-  // A tool over the game (the inspector): it sees each event first and draws over each frame.
+  // A tool over the game (the workbench): it sees each event first and draws over each frame.
   void set_tool(window_tool* tool) { tool_ = tool; }
 
  private:

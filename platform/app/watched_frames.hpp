@@ -1,9 +1,9 @@
 #pragma once
 // A run that something else drives frame by frame (the autoplay bot, a recording) shown in a
 // window at its own frame time. The window's events go to an input of their own, so only the
-// driver plays; a tool over the window (the inspector) still takes the events it wants. While
+// driver plays; a tool over the window (the workbench) still takes the events it wants. While
 // `hold` answers true the driver waits after its frame and the window goes on drawing that
-// frame, so the run can be paused, stepped and inspected. Once the window is closed the rest
+// frame, so the run can be paused, stepped and examined. Once the window is closed the rest
 // runs at full speed, unseen.
 
 #include <chrono>

@@ -1,5 +1,5 @@
 #pragma once
-// What the inspector shows of a component: one row per registered field, read through the
+// What the workbench shows of a component: one row per registered field, read through the
 // same field registry the scene files and the script use, and the script line that writes a
 // field back. The panel only draws rows and sends lines; every edit it makes is a script edit.
 
@@ -59,7 +59,7 @@ void append_component_label(std::string& out, const component& c);
 // "ShootingAI", or "ShootingAI[1]" for the second of its type on the object.
 [[nodiscard]] std::string component_label(const component& c);
 
-// The script lines of the inspector's edits; paths are written as JSON strings, so any name works.
+// The script lines of the workbench's edits; paths are written as JSON strings, so any name works.
 [[nodiscard]] std::string set_field_line(const component& c, std::string_view field, const nlohmann::json& value);
 [[nodiscard]] std::string enable_line(const component& c, bool on);
 [[nodiscard]] std::string active_line(const game_object& o, bool on);

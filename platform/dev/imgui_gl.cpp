@@ -45,7 +45,7 @@ GLuint compile(GLenum kind, const char* body) {
     char text[1024] = {};
     glGetShaderInfoLog(shader, sizeof text, nullptr, text);
     glDeleteShader(shader);
-    throw std::runtime_error(std::string("the inspector's shader does not compile: ") + text);
+    throw std::runtime_error(std::string("the workbench's shader does not compile: ") + text);
   }
   return shader;
 }
@@ -111,7 +111,7 @@ imgui_gl::imgui_gl() {
   glGetProgramiv(program_, GL_LINK_STATUS, &linked);
   if (!linked) {
     glDeleteProgram(program_);
-    throw std::runtime_error("the inspector's shader does not link");
+    throw std::runtime_error("the workbench's shader does not link");
   }
   projection_ = glGetUniformLocation(program_, "projection");
   sampler_ = glGetUniformLocation(program_, "atlas");

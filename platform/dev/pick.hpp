@@ -1,5 +1,5 @@
 #pragma once
-// The object under a point of the screen, for the inspector's click in the 3D view.
+// The object under a point of the screen, for the workbench's click in the 3D view.
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 #pragma once
-// A tool drawn over the game in its window (the inspector). It sees each window event before
+// A tool drawn over the game in its window (the workbench). It sees each window event before
 // the game does and keeps the ones it takes, and draws over each finished frame.
 
 #include "platform/math/math.hpp"

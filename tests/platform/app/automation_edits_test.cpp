@@ -1,4 +1,4 @@
-// The object edits the inspector makes, from a script: an object's active flag, its transform
+// The object edits the workbench makes, from a script: an object's active flag, its transform
 // and a component's switch, with errors that name what is wrong.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The inspector's view of a component's fields, and its edits made as script lines: one row
+// The workbench's view of a component's fields, and its edits made as script lines: one row
 // per registered field in its kind, and each kind's edit reading back as it was made.
 
 #include "platform/dev/field_rows.hpp"

@@ -1,4 +1,4 @@
-// The inspector's click in the 3D view: what is under the pointer as the camera sees it.
+// The workbench's click in the 3D view: what is under the pointer as the camera sees it.
 
 #include "platform/dev/pick.hpp"
 

@@ -1,6 +1,6 @@
-// The bot watched in a real window under Xvfb with the inspector open over it (--show --dev):
+// The bot watched in a real window under Xvfb with the workbench open over it (--show --dev):
 // it plays the level it plays headless, to the same result at the same game time, and the
-// inspector starts over its window.
+// workbench starts over its window.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -40,7 +40,7 @@ std::string result_line(const std::string& out) {
   return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
 }
 
-TEST(WatchedBotWindow, TheBotWinsUnderAnOpenInspectorAsItDoesHeadless) {
+TEST(WatchedBotWindow, TheBotWinsUnderAnOpenWorkbenchAsItDoesHeadless) {
   if (!have_xvfb_run()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb), so no real window can open";
   trackshot_test::scratch_folder dir;
   const std::string game = "'" + std::string(TRACKSHOT_BINARY) + "' --scene '" TRACKSHOT_SOURCE_DIR
@@ -53,7 +53,7 @@ TEST(WatchedBotWindow, TheBotWinsUnderAnOpenInspectorAsItDoesHeadless) {
                             dir.path(), "shown");
   ASSERT_EQ(shown.status, 0) << shown.out << shown.err;
   EXPECT_EQ(shown.err.find("could not open"), std::string::npos) << "the window opened: " << shown.err;
-  EXPECT_EQ(shown.err.find("no inspector"), std::string::npos) << shown.err;
+  EXPECT_EQ(shown.err.find("no workbench"), std::string::npos) << shown.err;
   EXPECT_NE(result_line(headless.out).find("\"won\""), std::string::npos) << headless.out;
   EXPECT_EQ(result_line(shown.out), result_line(headless.out)) << shown.out;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The inspector's state, shared by its event handling (inspector.cpp) and its panels
-// (inspector_panels.cpp). Holds ImGui types, so only platform/dev/ includes it.
+// The workbench's state, shared by its event handling (workbench.cpp) and its panels
+// (workbench_panels.cpp). Holds ImGui types, so only platform/dev/ includes it.
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -17,13 +17,13 @@
 #include "platform/dev/field_rows.hpp"
 #include "platform/dev/imgui_feed.hpp"
 #include "platform/dev/imgui_gl.hpp"
-#include "platform/dev/inspector.hpp"
+#include "platform/dev/workbench.hpp"
 #include "platform/diag/log.hpp"
 #include "platform/scene/game_object.hpp"
 
 namespace engine {
 
-struct inspector::state {
+struct workbench::state {
   command_runner run;
   ImGuiContext* context = nullptr;
   std::unique_ptr<imgui_feed> feed;
@@ -67,6 +67,6 @@ struct inspector::state {
 };
 
 // The panels of one frame, between NewFrame and Render.
-void draw_panels(inspector::state& st, scene& s);
+void draw_panels(workbench::state& st, scene& s);
 
 }  // namespace engine

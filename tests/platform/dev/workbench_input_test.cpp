@@ -1,4 +1,4 @@
-// Which window events the inspector keeps from the game: in an offscreen window, events are put
+// Which window events the workbench keeps from the game: in an offscreen window, events are put
 // into the window's own queue and polled as a frame would poll them.
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include "platform/app/automation.hpp"
 #include "platform/app/game_window.hpp"
 #include "platform/data/test_components.hpp"
-#include "platform/dev/inspector.hpp"
+#include "platform/dev/workbench.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/store/key_store.hpp"
 
@@ -16,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-class InspectorInput : public ::testing::Test {
+class WorkbenchInput : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);  // an explicit driver (x11 under Xvfb) stays
@@ -32,9 +32,9 @@ class InspectorInput : public ::testing::Test {
         engine::scene_runner::settings{std::string(TRACKSHOT_SOURCE_DIR) + "/tests/fixtures/fields.scene.json"});
     ASSERT_TRUE(runner_->load().empty());
     driver_ = std::make_unique<engine::automation>(*runner_);
-    tool_ = std::make_unique<engine::inspector>([this](std::string_view l) { return driver_->run_line(l); }, false,
+    tool_ = std::make_unique<engine::workbench>([this](std::string_view l) { return driver_->run_line(l); }, false,
                                                 window_.get());
-    engine::add_inspector_commands(*driver_, *tool_, [this] { return &runner_->current(); });
+    engine::add_workbench_commands(*driver_, *tool_, [this] { return &runner_->current(); });
   }
 
   // Sends the event lines, then polls and starts a frame, as the loop does.
@@ -44,7 +44,7 @@ class InspectorInput : public ::testing::Test {
     input_.begin_frame();
     window_->draw(runner_->current());
   }
-  json state() { return driver_->run_line("inspector"); }
+  json state() { return driver_->run_line("workbench"); }
 
   engine::component_registry registry_ = trackshot_test::test_registry();
   engine::key_store keys_ = engine::key_store::in_memory();
@@ -52,21 +52,21 @@ class InspectorInput : public ::testing::Test {
   std::unique_ptr<engine::game_window> window_;
   std::unique_ptr<engine::scene_runner> runner_;
   std::unique_ptr<engine::automation> driver_;
-  std::unique_ptr<engine::inspector> tool_;
+  std::unique_ptr<engine::workbench> tool_;
 };
 
-TEST_F(InspectorInput, ClosedItPassesEverythingButF1) {
+TEST_F(WorkbenchInput, ClosedItPassesEverythingButF1) {
   frame({"event mouse move 100 1250", "event mouse down left", "event key down a"});
   EXPECT_TRUE(input_.mouse_button(0));
   EXPECT_TRUE(input_.key("a"));
   frame({"event mouse up left", "event key up a", "event key down f1"});
-  EXPECT_FALSE(input_.key("f1")) << "F1 is the inspector's";
+  EXPECT_FALSE(input_.key("f1")) << "F1 is the workbench's";
   EXPECT_EQ(state()["open"], true);
   frame({"event key up f1", "event key down f1", "event key up f1"});
   EXPECT_EQ(state()["open"], false) << "a second F1 closes it";
 }
 
-TEST_F(InspectorInput, APanelKeepsThePressAndItsRelease) {
+TEST_F(WorkbenchInput, APanelKeepsThePressAndItsRelease) {
   tool_->set_open(true);
   frame({});  // the panels are laid out once before they can be hit
   const json pause = state()["boxes"]["pause"];
@@ -74,7 +74,7 @@ TEST_F(InspectorInput, APanelKeepsThePressAndItsRelease) {
   const std::string at = std::to_string((pause[0].get<float>() + pause[2].get<float>()) / 2) + " " +
                          std::to_string((pause[1].get<float>() + pause[3].get<float>()) / 2);
   frame({("event mouse move " + at).c_str(), "event mouse down left"});
-  EXPECT_FALSE(input_.mouse_button(0)) << "the press on the Pause button is the inspector's";
+  EXPECT_FALSE(input_.mouse_button(0)) << "the press on the Pause button is the workbench's";
   frame({"event mouse up left"});
   EXPECT_FALSE(input_.mouse_button_up(0));
   EXPECT_EQ(state()["paused"], true) << "the button was pressed";
@@ -92,10 +92,10 @@ TEST_F(InspectorInput, APanelKeepsThePressAndItsRelease) {
   EXPECT_FALSE(tool_->hold_frame()) << "Step lets one frame through";
   EXPECT_TRUE(tool_->hold_frame()) << "and one only";
   tool_->set_open(false);
-  EXPECT_FALSE(tool_->hold_frame()) << "closing the inspector resumes play";
+  EXPECT_FALSE(tool_->hold_frame()) << "closing the workbench resumes play";
 }
 
-TEST_F(InspectorInput, AClickInTheViewPicksOrPlays) {
+TEST_F(WorkbenchInput, AClickInTheViewPicksOrPlays) {
   tool_->set_open(true);
   frame({});
   frame({"event mouse move 360 640", "event mouse down left"});
@@ -103,14 +103,14 @@ TEST_F(InspectorInput, AClickInTheViewPicksOrPlays) {
   frame({"event mouse up left"});
   tool_->set_open(false);
   frame({"event mouse down left"});
-  EXPECT_TRUE(input_.mouse_button(0)) << "with the inspector closed the click is the game's";
+  EXPECT_TRUE(input_.mouse_button(0)) << "with the workbench closed the click is the game's";
   frame({"event mouse up left"});
 }
 
-TEST_F(InspectorInput, KeysReachTheGameUnlessATextBoxHasThem) {
+TEST_F(WorkbenchInput, KeysReachTheGameUnlessATextBoxHasThem) {
   tool_->set_open(true);
   frame({"event key down a"});
-  EXPECT_TRUE(input_.key("a")) << "an open inspector leaves the keyboard alone";
+  EXPECT_TRUE(input_.key("a")) << "an open workbench leaves the keyboard alone";
   frame({"event key up a"});
   tool_->select(runner_->current().find("#probe"));
   frame({});

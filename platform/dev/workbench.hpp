@@ -1,5 +1,5 @@
 #pragma once
-// The in-game inspector, drawn over the game's window with Dear ImGui. F1 opens and closes it
+// The in-game workbench, drawn over the game's window with Dear ImGui. F1 opens and closes it
 // (or it starts open). It shows the live object tree, the selected object's transform and its
 // components with every registered field, editable in place; a click in the 3D view picks the
 // object under the pointer; play can be paused, stepped a frame at a time and slowed; it shows
@@ -7,7 +7,7 @@
 // through the automation script, so a script can make each of them too.
 //
 // While a panel has the pointer or the keyboard, the game does not receive that input; while
-// "click picks" is on, a click in the 3D view is the inspector's too.
+// "click picks" is on, a click in the 3D view is the workbench's too.
 
 #include <functional>
 #include <memory>
@@ -24,16 +24,16 @@ class scene_runner;
 class game_object;
 class game_window;
 
-class inspector final : public window_tool {
+class workbench final : public window_tool {
  public:
   // Runs one script line and gives back its answer ({"ok":...}).
   using command_runner = std::function<nlohmann::json(std::string_view line)>;
 
   // Needs the window's OpenGL context current. Given a window, it hooks itself in until it goes.
-  inspector(command_runner run, bool start_open, game_window* window = nullptr);
-  ~inspector() override;
-  inspector(const inspector&) = delete;
-  inspector& operator=(const inspector&) = delete;
+  workbench(command_runner run, bool start_open, game_window* window = nullptr);
+  ~workbench() override;
+  workbench(const workbench&) = delete;
+  workbench& operator=(const workbench&) = delete;
 
   bool take(const SDL_Event& e) override;
   void draw(scene& s, vec2 window_size, int drawable_w, int drawable_h) override;
@@ -58,20 +58,20 @@ class inspector final : public window_tool {
   game_window* window_ = nullptr;
 };
 
-// Script commands for the inspector, added to a windowed run:
-//   inspector [open|close]        its state (describe()), after opening or closing it
-//   inspector screenshot FILE     saves the next frame as shown, panels included
-//   inspector point PATH          the screen point where the main camera shows the object
+// Script commands for the workbench, added to a windowed run:
+//   workbench [open|close]        its state (describe()), after opening or closing it
+//   workbench screenshot FILE     saves the next frame as shown, panels included
+//   workbench point PATH          the screen point where the main camera shows the object
 //   event mouse move X Y | event mouse down|up BUTTON | event wheel DY
 //   event key down|up NAME | event text TEXT
-// `event` puts a window event in the window's own queue, so it reaches the inspector and the
+// `event` puts a window event in the window's own queue, so it reaches the workbench and the
 // game the way a user's does (screen pixels from the bottom-left, as the other commands).
-void add_inspector_commands(automation& driver, inspector& tool, std::function<scene*()> current_scene);
+void add_workbench_commands(automation& driver, workbench& tool, std::function<scene*()> current_scene);
 
-// The inspector over the window of a run, its edits made through `driver` and its commands
+// The workbench over the window of a run, its edits made through `driver` and its commands
 // added to it. Null, with a warning in the log, when it cannot start (an OpenGL it cannot use):
 // the game plays on without it.
-[[nodiscard]] std::unique_ptr<inspector> open_inspector(automation& driver, scene_runner& runner,
+[[nodiscard]] std::unique_ptr<workbench> open_workbench(automation& driver, scene_runner& runner,
                                                         game_window& window, bool start_open);
 
 }  // namespace engine

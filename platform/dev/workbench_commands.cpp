@@ -1,4 +1,4 @@
-// The inspector's script commands: its state, where an object shows on screen, and window
+// The workbench's script commands: its state, where an object shows on screen, and window
 // events put in the window's own queue.
 #include <SDL.h>
 
@@ -12,7 +12,7 @@
 #include "platform/app/automation.hpp"
 #include "platform/app/scene_runner.hpp"
 #include "platform/diag/log.hpp"
-#include "platform/dev/inspector.hpp"
+#include "platform/dev/workbench.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -158,7 +158,7 @@ json screen_point(scene* s, std::string_view path) {
     if (j.is_discarded() || !j.is_string()) return failed("the quoted path is not a valid JSON string");
     p = j.get<std::string>();
   }
-  if (p.empty()) return failed("expected inspector point PATH");
+  if (p.empty()) return failed("expected workbench point PATH");
   game_object* o = s->find(p);
   if (!o) return failed("no object at '" + p + "'");
   camera* cam = camera::main(*s);
@@ -170,12 +170,12 @@ json screen_point(scene* s, std::string_view path) {
 
 }  // namespace
 
-void add_inspector_commands(automation& driver, inspector& tool, std::function<scene*()> current_scene) {
-  driver.add_command("inspector", "inspector [open|close] | inspector point PATH | inspector screenshot FILE",
+void add_workbench_commands(automation& driver, workbench& tool, std::function<scene*()> current_scene) {
+  driver.add_command("workbench", "workbench [open|close] | workbench point PATH | workbench screenshot FILE",
                      [&tool, current_scene](std::string_view rest) -> json {
                        const auto w = words_of(rest);
                        if (w.size() == 2 && w[0] == "screenshot") {
-                         if (!tool.is_open()) return failed("the inspector is closed; open it first");
+                         if (!tool.is_open()) return failed("the workbench is closed; open it first");
                          tool.save_next_frame(w[1]);
                          return {{"ok", true}, {"file", w[1]}, {"note", "saved after the next frame"}};
                        }
@@ -184,7 +184,7 @@ void add_inspector_commands(automation& driver, inspector& tool, std::function<s
                        if (w.size() == 1 && (w[0] == "open" || w[0] == "close")) {
                          tool.set_open(w[0] == "open");
                        } else if (!w.empty()) {
-                         return failed("expected inspector [open|close] or inspector point PATH");
+                         return failed("expected workbench [open|close] or workbench point PATH");
                        }
                        return tool.describe();
                      });
@@ -194,15 +194,15 @@ void add_inspector_commands(automation& driver, inspector& tool, std::function<s
                      [last](std::string_view rest) { return window_event(rest, last->first, last->second); });
 }
 
-std::unique_ptr<inspector> open_inspector(automation& driver, scene_runner& runner, game_window& window,
+std::unique_ptr<workbench> open_workbench(automation& driver, scene_runner& runner, game_window& window,
                                           bool start_open) {
   try {
-    auto tool = std::make_unique<inspector>([&driver](std::string_view line) { return driver.run_line(line); },
+    auto tool = std::make_unique<workbench>([&driver](std::string_view line) { return driver.run_line(line); },
                                             start_open, &window);
-    add_inspector_commands(driver, *tool, [&runner] { return runner.loaded() ? &runner.current() : nullptr; });
+    add_workbench_commands(driver, *tool, [&runner] { return runner.loaded() ? &runner.current() : nullptr; });
     return tool;
   } catch (const std::exception& e) {
-    log::warning(std::string("no inspector: ") + e.what());
+    log::warning(std::string("no workbench: ") + e.what());
     return nullptr;
   }
 }

@@ -1,4 +1,4 @@
-// The inspector in the game's real window under Xvfb, used as a person would: window events go
+// The workbench in the game's real window under Xvfb, used as a person would: window events go
 // through the window's own queue to the panels and the 3D view.
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ std::string enemy_in_view(test_support::live_window& game, point& at, std::strin
   const json enemies = game.run("tag Enemy");
   seen = enemies.dump();
   for (const json& path : enemies.value("objects", json::array())) {
-    const json p = game.run("inspector point " + path.get<std::string>() + "/Torso");
+    const json p = game.run("workbench point " + path.get<std::string>() + "/Torso");
     seen += " " + p.dump();
     if (!p.value("ok", false)) continue;
     at = {p["point"][0].get<float>(), p["point"][1].get<float>()};
@@ -60,7 +60,7 @@ std::string enemy_in_view(test_support::live_window& game, point& at, std::strin
   return "";
 }
 
-TEST(InspectorWindow, PicksAnEnemyByClickAndKillsItThroughItsHealthField) {
+TEST(WorkbenchWindow, PicksAnEnemyByClickAndKillsItThroughItsHealthField) {
   if (!have_xvfb_run()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb), so no real window can open";
   trackshot_test::scratch_folder dir;
   test_support::live_window game(dir.path(), {"--dev"});
@@ -68,7 +68,7 @@ TEST(InspectorWindow, PicksAnEnemyByClickAndKillsItThroughItsHealthField) {
   ASSERT_TRUE(game.run("frames 2")["ok"]);
   ASSERT_TRUE(game.run("call #gm GameManager.play")["ok"]);
   game.run("frames 30");
-  ASSERT_EQ(game.run("inspector")["open"], true) << "--dev opens the inspector";
+  ASSERT_EQ(game.run("workbench")["open"], true) << "--dev opens the workbench";
 
   point at;
   std::string seen;
@@ -76,20 +76,20 @@ TEST(InspectorWindow, PicksAnEnemyByClickAndKillsItThroughItsHealthField) {
   ASSERT_FALSE(enemy.empty()) << "no enemy shows in the middle of the screen: " << seen;
   const json health_before = game.run("get " + enemy + " ShootingAI.MyHealth")["value"];
   click(game, at);
-  json state = game.run("inspector");
+  json state = game.run("workbench");
   ASSERT_EQ(state["selected"], enemy) << "the click on its body picks the enemy: " << state.dump();
   EXPECT_EQ(game.run("get " + enemy + " ShootingAI.MyHealth")["value"], health_before)
       << "a click that picks does not also shoot";
 
   click(game, centre(state["boxes"]["filter"]));
   type(game, "MyHealth");
-  state = game.run("inspector");
+  state = game.run("workbench");
   ASSERT_TRUE(state["boxes"].contains("ShootingAI.MyHealth")) << state.dump();
   click(game, centre(state["boxes"]["ShootingAI.MyHealth"]));
   type(game, "0");
   press(game, "return");
 
-  state = game.run("inspector");
+  state = game.run("workbench");
   EXPECT_FALSE(state.contains("last_error")) << state.dump();
   EXPECT_EQ(game.run("get " + enemy + " ShootingAI.MyHealth")["value"], 0);
   game.run("frames 5");
@@ -100,7 +100,7 @@ TEST(InspectorWindow, PicksAnEnemyByClickAndKillsItThroughItsHealthField) {
   // The panels are drawn over the game: the window as shown differs from the game's own frame
   // where the properties panel lies, and nowhere in the open view between the panels.
   const auto shown = dir.path() / "shown.png", game_only = dir.path() / "game.png";
-  ASSERT_TRUE(game.run("inspector screenshot " + shown.string())["ok"]);
+  ASSERT_TRUE(game.run("workbench screenshot " + shown.string())["ok"]);
   ASSERT_TRUE(game.run("screenshot " + game_only.string())["ok"]);
   game.run("frames 1");
   std::string error;
@@ -124,7 +124,7 @@ TEST(InspectorWindow, PicksAnEnemyByClickAndKillsItThroughItsHealthField) {
 
   // F1 closes it: the next click in the view is the game's again.
   press(game, "f1");
-  EXPECT_EQ(game.run("inspector")["open"], false);
+  EXPECT_EQ(game.run("workbench")["open"], false);
   game.run("quit");
 }
 

@@ -1,11 +1,11 @@
-#include "platform/dev/inspector.hpp"
+#include "platform/dev/workbench.hpp"
 
 #include <SDL.h>
 
 #include <stdexcept>
 
 #include "platform/app/game_window.hpp"
-#include "platform/dev/inspector_state.hpp"
+#include "platform/dev/workbench_state.hpp"
 #include "platform/dev/pick.hpp"
 #include "platform/diag/log.hpp"
 #include "platform/render/gl_api.hpp"
@@ -27,7 +27,7 @@ int button_index(Uint8 b) {
   }
 }
 
-// Makes the inspector's context current for a scope and puts back whichever was.
+// Makes the workbench's context current for a scope and puts back whichever was.
 class context_scope {
  public:
   explicit context_scope(ImGuiContext* c) : saved_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
@@ -49,18 +49,18 @@ void save_back_buffer(const std::string& file, int w, int h) {
   frame.resize(w, h);
   frame.set_pixels32(px);
   std::string why;
-  if (!write_png(file, frame, &why)) log::warning("the inspector's picture was not saved: " + why);
+  if (!write_png(file, frame, &why)) log::warning("the workbench's picture was not saved: " + why);
 }
 
 }  // namespace
 
-void inspector::state::edit(const std::string& line) {
+void workbench::state::edit(const std::string& line) {
   last_line = line;
   const nlohmann::json answer = run(line);
   last_error = answer.value("ok", false) ? "" : answer.value("error", std::string("the edit failed"));
 }
 
-void inspector::state::note_box(std::string_view name) {
+void workbench::state::note_box(std::string_view name) {
   const vec2 lo = to_screen({ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y});
   const vec2 hi = to_screen({ImGui::GetItemRectMax().x, ImGui::GetItemRectMin().y});
   auto at = boxes.find(name);
@@ -68,17 +68,17 @@ void inspector::state::note_box(std::string_view name) {
   at->second = {{lo.x, lo.y, hi.x, hi.y}, frame};
 }
 
-bool inspector::state::over_panel(vec2 p) const {
+bool workbench::state::over_panel(vec2 p) const {
   for (const ImRect& r : panels)
     if (r.Contains(ImVec2(p.x, p.y))) return true;
   return false;
 }
 
-vec2 inspector::state::to_screen(vec2 window_point) const {
+vec2 workbench::state::to_screen(vec2 window_point) const {
   return window_to_screen(window_point, window_size, {float(drawable_w), float(drawable_h)});
 }
 
-inspector::inspector(command_runner run, bool start_open, game_window* window)
+workbench::workbench(command_runner run, bool start_open, game_window* window)
     : s_(std::make_unique<state>()), window_(window) {
   s_->run = std::move(run);
   s_->open = start_open;
@@ -100,7 +100,7 @@ inspector::inspector(command_runner run, bool start_open, game_window* window)
   if (window_) window_->set_tool(this);
 }
 
-inspector::~inspector() {
+workbench::~workbench() {
   if (window_) window_->set_tool(nullptr);
   {
     const context_scope scope(s_->context);
@@ -109,14 +109,14 @@ inspector::~inspector() {
   ImGui::DestroyContext(s_->context);
 }
 
-bool inspector::is_open() const { return s_->open; }
+bool workbench::is_open() const { return s_->open; }
 
-void inspector::set_open(bool on) {
+void workbench::set_open(bool on) {
   s_->open = on;
   if (!on) s_->pending_pick.reset();
 }
 
-bool inspector::hold_frame() {
+bool workbench::hold_frame() {
   if (!s_->open || !s_->paused) return false;
   if (s_->step) {
     s_->step = false;
@@ -125,14 +125,14 @@ bool inspector::hold_frame() {
   return true;
 }
 
-void inspector::save_next_frame(std::string png_path) { s_->shot = std::move(png_path); }
+void workbench::save_next_frame(std::string png_path) { s_->shot = std::move(png_path); }
 
-void inspector::select(game_object* o) {
+void workbench::select(game_object* o) {
   s_->selected = o;
   s_->reveal = o != nullptr;
 }
 
-bool inspector::take(const SDL_Event& e) {
+bool workbench::take(const SDL_Event& e) {
   state& st = *s_;
   const context_scope scope(st.context);
   ImGuiIO& io = ImGui::GetIO();
@@ -173,7 +173,7 @@ bool inspector::take(const SDL_Event& e) {
       const int b = button_index(e.button.button);
       if (b < 0) return false;
       if (st.open) st.feed->feed(e);
-      // A release goes where its press went, even if the inspector closed in between.
+      // A release goes where its press went, even if the workbench closed in between.
       const bool mine = st.button_taken[std::size_t(b)];
       st.button_taken[std::size_t(b)] = false;
       return mine;
@@ -186,7 +186,7 @@ bool inspector::take(const SDL_Event& e) {
   }
 }
 
-void inspector::draw(scene& s, vec2 window_size, int drawable_w, int drawable_h) {
+void workbench::draw(scene& s, vec2 window_size, int drawable_w, int drawable_h) {
   state& st = *s_;
   if (!st.open) return;
   const context_scope scope(st.context);
@@ -213,7 +213,7 @@ void inspector::draw(scene& s, vec2 window_size, int drawable_w, int drawable_h)
       st.panels.push_back(w->Rect());
 }
 
-nlohmann::json inspector::describe() const {
+nlohmann::json workbench::describe() const {
   const state& st = *s_;
   nlohmann::json boxes = nlohmann::json::object();
   for (const auto& [name, b] : st.boxes)

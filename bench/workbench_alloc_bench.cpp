@@ -1,9 +1,9 @@
-// A frame of the first level's fight in the game's window with the inspector closed and open,
+// A frame of the first level's fight in the game's window with the workbench closed and open,
 // with an enemy selected so that its whole field list is shown and refreshed each frame. The
-// open inspector must add no allocation of ours to the frame (allocs_per_frame the same for
+// open workbench must add no allocation of ours to the frame (allocs_per_frame the same for
 // both); Dear ImGui's own memory goes through its allocator, not operator new, and is not
 // counted. Under Xvfb, or with SDL's offscreen driver when there is no display:
-//   xvfb-run -a -s "-screen 0 720x1280x24" build/release/inspector_bench
+//   xvfb-run -a -s "-screen 0 720x1280x24" build/release/workbench_alloc_bench
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -18,7 +18,7 @@
 #include "platform/app/automation.hpp"
 #include "platform/app/game_window.hpp"
 #include "platform/app/scene_runner.hpp"
-#include "platform/dev/inspector.hpp"
+#include "platform/dev/workbench.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -42,16 +42,16 @@ const engine::component_registry& registry() {
   return r;
 }
 
-// The first level played up to its fight, in a window with the inspector over it.
-struct inspected_level {
+// The first level played up to its fight, in a window with the workbench over it.
+struct examined_level {
   std::unique_ptr<engine::game_window> window;
   engine::key_store keys = engine::key_store::in_memory();
   engine::input_state input;
   std::unique_ptr<engine::scene_runner> runner;
   std::unique_ptr<engine::automation> driver;
-  std::unique_ptr<engine::inspector> tool;
+  std::unique_ptr<engine::workbench> tool;
 
-  explicit inspected_level(std::string* error) {
+  explicit examined_level(std::string* error) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     window = engine::game_window::open(width, height, error);
@@ -68,9 +68,9 @@ struct inspected_level {
         engine::scene_runner::settings{TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json", 1, frame_dt});
     if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
     driver = std::make_unique<engine::automation>(*runner);
-    tool = engine::open_inspector(*driver, *runner, *window, false);
+    tool = engine::open_workbench(*driver, *runner, *window, false);
     if (!tool) {
-      *error = "the inspector did not start";
+      *error = "the workbench did not start";
       return;
     }
     trackshot::GameManager::ins->play();
@@ -83,12 +83,12 @@ struct inspected_level {
   }
 };
 
-// range(0): 0 the inspector closed, 1 open.
+// range(0): 0 the workbench closed, 1 open.
 void BM_FightFrameInTheWindow(benchmark::State& state) {
   std::string error;
-  inspected_level level(&error);
+  examined_level level(&error);
   if (!level.tool) {
-    state.SkipWithError(("no window or inspector: " + error).c_str());
+    state.SkipWithError(("no window or workbench: " + error).c_str());
     return;
   }
   const bool open = state.range(0) != 0;
@@ -102,7 +102,7 @@ void BM_FightFrameInTheWindow(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] = double(bench_support::allocations() - before) / double(frames ? frames : 1);
-  state.SetLabel(open ? "inspector open, an enemy selected" : "inspector closed");
+  state.SetLabel(open ? "workbench open, an enemy selected" : "workbench closed");
 }
 BENCHMARK(BM_FightFrameInTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
 

@@ -1,4 +1,4 @@
-// The inspector's panels: play controls, the object tree, the selection's properties, the log.
+// The workbench's panels: play controls, the object tree, the selection's properties, the log.
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/data/field_values.hpp"
 #include "platform/dev/field_rows.hpp"
-#include "platform/dev/inspector_state.hpp"
+#include "platform/dev/workbench_state.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/scene/scene.hpp"
@@ -31,7 +31,7 @@ json xyz(vec3 v) { return json::array({v.x, v.y, v.z}); }
 // -0 shows as 0: Euler angles read back from a rotation come out as either.
 float shown(float v) { return v == 0 ? 0.0f : v; }
 
-void play_panel(inspector::state& st, scene& s) {
+void play_panel(workbench::state& st, scene& s) {
   ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(720, 80), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Play")) return ImGui::End();
@@ -63,7 +63,7 @@ bool is_ancestor(const transform& t, const game_object* selected) {
   return false;
 }
 
-void tree_node(inspector::state& st, transform& t) {
+void tree_node(workbench::state& st, transform& t) {
   game_object& o = t.object();
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
   if (t.child_count() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
@@ -89,7 +89,7 @@ void tree_node(inspector::state& st, transform& t) {
   ImGui::TreePop();
 }
 
-void tree_panel(inspector::state& st, scene& s) {
+void tree_panel(workbench::state& st, scene& s) {
   ImGui::SetNextWindowPos(ImVec2(0, 80), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(720, 240), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Objects")) return ImGui::End();
@@ -98,7 +98,7 @@ void tree_panel(inspector::state& st, scene& s) {
 }
 
 // One editor for one field row; a change becomes a `set` line.
-void field_editor(inspector::state& st, component& c, const field_row& row) {
+void field_editor(workbench::state& st, component& c, const field_row& row) {
   st.id_text.assign("##").append(row.name);
   const char* id = st.id_text.c_str();
   std::string& text = st.edit_text;  // what a text box shows
@@ -199,7 +199,7 @@ bool holds(std::string_view name, std::string_view part) {
                      [&](char a, char b) { return lower(a) == lower(b); }) != name.end();
 }
 
-void component_section(inspector::state& st, component& c, std::vector<field_row>& rows, const layer_names& layers) {
+void component_section(workbench::state& st, component& c, std::vector<field_row>& rows, const layer_names& layers) {
   std::string& label = st.label_text;
   label.clear();
   append_component_label(label, c);
@@ -225,7 +225,7 @@ void component_section(inspector::state& st, component& c, std::vector<field_row
   ImGui::PopID();
 }
 
-void transform_section(inspector::state& st, game_object& o) {
+void transform_section(workbench::state& st, game_object& o) {
   transform& t = o.get_transform();
   const struct {
     const char* label;
@@ -248,7 +248,7 @@ void transform_section(inspector::state& st, game_object& o) {
   ImGui::TextColored(dimmed, "world position %.3f, %.3f, %.3f", double(world.x), double(world.y), double(world.z));
 }
 
-void properties_panel(inspector::state& st, scene& s) {
+void properties_panel(workbench::state& st, scene& s) {
   ImGui::SetNextWindowPos(ImVec2(0, 800), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(720, 330), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Properties")) return ImGui::End();
@@ -285,7 +285,7 @@ void properties_panel(inspector::state& st, scene& s) {
   ImGui::End();
 }
 
-void log_panel(inspector::state& st) {
+void log_panel(workbench::state& st) {
   ImGui::SetNextWindowPos(ImVec2(0, 1130), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(720, 150), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Log")) return ImGui::End();
@@ -314,7 +314,7 @@ void log_panel(inspector::state& st) {
 
 }  // namespace
 
-void draw_panels(inspector::state& st, scene& s) {
+void draw_panels(workbench::state& st, scene& s) {
   play_panel(st, s);
   tree_panel(st, s);
   properties_panel(st, s);
