@@ -20,63 +20,31 @@
 
 #include <chrono>
 #include <cmath>
-#include <memory>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/game_components.hpp"
 #include "bench/alloc_counter.hpp"
+#include "bench/game_level.hpp"
 #include "core/GameManager.hpp"
-#include "platform/app/scene_runner.hpp"
-#include "platform/input/input_state.hpp"
 #include "platform/physics/bullet_world.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/store/key_store.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-constexpr float frame_dt = 1.0f / 60.0f;
 constexpr int warm_up_frames = 5 * 60;
 constexpr int measured_steps = 20 * 50;
 constexpr int ray_frames = 600;
 constexpr int rays_per_frame = 64;
-const char* const game_scene = TRACKSHOT_SOURCE_DIR "/scenes/game.scene.json";
 
-const engine::component_registry& registry() {
-  static const engine::component_registry r = [] {
-    engine::component_registry reg;
-    trackshot::register_all_components(reg);
-    return reg;
-  }();
-  return r;
-}
-
-struct level_in_play {
-  engine::key_store keys = engine::key_store::in_memory();
-  engine::input_state input;
-  std::unique_ptr<engine::scene_runner> runner;
-
-  explicit level_in_play(int index) {
-    engine::ui_system::set_registry(&registry());
-    keys.set_int("Level", index);
-    keys.set_int(trackshot::GameManager::picked_level_key, index);
-    keys.set_int("TutShownForLevel5", 2);
-    engine::scene_services services;
-    services.keys = &keys;
-    services.input = &input;
-    runner = std::make_unique<engine::scene_runner>(
-        registry(), services, engine::scene_runner::settings{game_scene, 1, frame_dt});
-    if (!runner->load().empty()) throw std::runtime_error("the game scene does not load");
-    trackshot::GameManager::ins->play();
-    for (int i = 0; i < warm_up_frames; ++i) runner->step();
-  }
-  engine::scene& scene() { return runner->current(); }
+// The level played to its first fight.
+struct level_in_play : bench_support::game_level {
+  explicit level_in_play(int index) : game_level(index) { step(warm_up_frames); }
 };
 
 double seconds_of(clock_type::duration d) { return std::chrono::duration<double>(d).count(); }
