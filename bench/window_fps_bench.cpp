@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/game_components.hpp"
+#include "bench/game_level.hpp"
 #include "bench/alloc_counter.hpp"
 #include "core/GameManager.hpp"
 #include "platform/app/scene_runner.hpp"
@@ -37,14 +38,7 @@ constexpr float frame_dt = 1.0f / 60.0f;
 // To the first stop point, where the enemies come out and the fight begins.
 constexpr int warm_up_frames = 5 * 60;
 
-const engine::component_registry& registry() {
-  static const engine::component_registry r = [] {
-    engine::component_registry reg;
-    trackshot::register_all_components(reg);
-    return reg;
-  }();
-  return r;
-}
+const engine::component_registry& registry() { return bench_support::game_registry(); }
 
 std::string& driver_label() {
   static std::string label;
