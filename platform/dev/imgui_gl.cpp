@@ -3,10 +3,9 @@
 #include <imgui.h>
 
 #include <cstddef>
-#include <stdexcept>
-#include <string>
 
 #include "platform/render/gl_api.hpp"
+#include "platform/render/gl_program.hpp"
 
 namespace engine {
 
@@ -33,22 +32,6 @@ uniform sampler2D atlas;
 out vec4 out_colour;
 void main() { out_colour = colour * texture(atlas, uv); }
 )";
-
-GLuint compile(GLenum kind, const char* body) {
-  const GLuint shader = glCreateShader(kind);
-  const char* parts[] = {glsl_version_header, body};
-  glShaderSource(shader, 2, parts, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char text[1024] = {};
-    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("the workbench's shader does not compile: ") + text);
-  }
-  return shader;
-}
 
 // The state a frame of ImGui changes, put back afterwards.
 struct saved_state {
@@ -93,26 +76,7 @@ struct saved_state {
 }  // namespace
 
 imgui_gl::imgui_gl() {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex_body);
-  GLuint fs = 0;
-  try {
-    fs = compile(GL_FRAGMENT_SHADER, fragment_body);
-  } catch (...) {
-    glDeleteShader(vs);
-    throw;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    glDeleteProgram(program_);
-    throw std::runtime_error("the workbench's shader does not link");
-  }
+  program_ = link_gl_program(vertex_body, fragment_body, "workbench");
   projection_ = glGetUniformLocation(program_, "projection");
   sampler_ = glGetUniformLocation(program_, "atlas");
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/render/gl_api.hpp"
+#include "platform/render/gl_program.hpp"
 #include "platform/render/gl_shadow_map.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/render/shader_cache.hpp"
 #include "platform/render/shadow_casters.hpp"
 #include "platform/render/ui_geometry.hpp"
 #include "platform/render/world_shaders.hpp"
@@ -43,43 +43,6 @@ out vec4 o_color;
 void main() { o_color = v_color * texture(u_tex, v_uv); }
 )";
 
-GLuint compile(GLenum kind, const char* source, const char* what) {
-  GLuint sh = glCreateShader(kind);
-  const char* parts[] = {glsl_version_header, source};
-  glShaderSource(sh, 2, parts, nullptr);
-  glCompileShader(sh);
-  GLint ok = 0;
-  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(sh, sizeof log, nullptr, log);
-    glDeleteShader(sh);
-    throw std::runtime_error(std::string("OpenGL: the ") + what + " shader does not compile: " + log);
-  }
-  return sh;
-}
-
-GLuint link(const char* vs, const char* fs, const char* what) {
-  if (const GLuint cached = cached_program(vs, fs)) return cached;
-  const GLuint v = compile(GL_VERTEX_SHADER, vs, what);
-  const GLuint f = compile(GL_FRAGMENT_SHADER, fs, what);
-  const GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    glDeleteProgram(p);
-    throw std::runtime_error(std::string("OpenGL: the ") + what + " program does not link: " + log);
-  }
-  keep_program(p, vs, fs);
-  return p;
-}
 
 // GL objects die with their context: a resource made under another (or a closed) context is
 // stale, and its destructor leaves the GL names alone.
@@ -256,10 +219,10 @@ struct gl_renderer::state {
 
 gl_renderer::gl_renderer() : s_(std::make_unique<state>()) {
   state& s = *s_;
-  s.mesh_program = link(world_shaders::surface_vs, world_shaders::surface_fs, "mesh");
-  s.shadow_program = link(world_shaders::shadow_vs, world_shaders::shadow_fs, "shadow");
-  s.sky_program = link(world_shaders::sky_vs, world_shaders::sky_fs, "sky");
-  s.ui_program = link(ui_vs, ui_fs, "UI");
+  s.mesh_program = link_gl_program(world_shaders::surface_vs, world_shaders::surface_fs, "mesh");
+  s.shadow_program = link_gl_program(world_shaders::shadow_vs, world_shaders::shadow_fs, "shadow");
+  s.sky_program = link_gl_program(world_shaders::sky_vs, world_shaders::sky_fs, "sky");
+  s.ui_program = link_gl_program(ui_vs, ui_fs, "UI");
   s.u_model = glGetUniformLocation(s.mesh_program, "u_model");
   s.u_view_proj = glGetUniformLocation(s.mesh_program, "u_view_proj");
   s.u_normal_matrix = glGetUniformLocation(s.mesh_program, "u_normal_matrix");
