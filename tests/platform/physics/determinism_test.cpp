@@ -21,6 +21,22 @@ using namespace physics_test;
 
 namespace {
 
+// Every pose as its float bits, so two runs compare exactly.
+std::vector<std::uint32_t> pose_bits(const std::vector<engine::transform*>& bodies) {
+  std::vector<std::uint32_t> bits;
+  for (const engine::transform* t : bodies) {
+    const vec3 p = t->position();
+    const engine::quat r = t->rotation();
+    for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w}) {
+      std::uint32_t u;
+      std::memcpy(&u, &f, sizeof u);
+      bits.push_back(u);
+    }
+  }
+  return bits;
+}
+
+
 constexpr const char* child_output = "TRACKSHOT_PHYSICS_POSES_OUT";
 
 // A pile of tumbling boxes, balls and capsules on a slab, with a kinematic paddle sweeping
@@ -59,17 +75,7 @@ std::vector<std::uint32_t> run_pile() {
       for (int i = 0; i < 36; i += 7) moving[std::size_t(i)]->object().get_component<engine::rigid_body>()->set_is_kinematic(false);
     s.run_frame(step_dt);
   }
-  std::vector<std::uint32_t> bits;
-  for (engine::transform* t : moving) {
-    const vec3 p = t->position();
-    const engine::quat r = t->rotation();
-    for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w}) {
-      std::uint32_t u;
-      std::memcpy(&u, &f, sizeof u);
-      bits.push_back(u);
-    }
-  }
-  return bits;
+  return pose_bits(moving);
 }
 
 // Sways a figure's upper body and head the way an animation does, late in every frame.
@@ -133,17 +139,7 @@ std::vector<std::uint32_t> run_ragdoll(bool look) {
       (void)engine::raycast(s, {0, 1.2f, -3}, {0, 0, 1}, hit);
     }
   }
-  std::vector<std::uint32_t> bits;
-  for (engine::transform* t : watched) {
-    const vec3 p = t->position();
-    const engine::quat r = t->rotation();
-    for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w}) {
-      std::uint32_t u;
-      std::memcpy(&u, &f, sizeof u);
-      bits.push_back(u);
-    }
-  }
-  return bits;
+  return pose_bits(watched);
 }
 
 TEST(PhysicsDeterminism, RaysCastBetweenFramesLeaveWhatTheStepGivesUnchanged) {
