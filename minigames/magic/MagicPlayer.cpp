@@ -12,6 +12,7 @@
 #include "platform/diag/log.hpp"
 #include "platform/data/component_registry.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/math/saturating.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/collision.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -97,8 +98,9 @@ void MagicPlayer::on_first_frame() {
     ProgressionBar->set_value(d);
   }
   const int level = keys.get_int("Level");
-  CurrentLevel->set_text(std::to_string(level + 1));
-  NextLevel->set_text(std::to_string(level + 2));
+  // A save can hold any level number; the labels saturate rather than wrap.
+  CurrentLevel->set_text(std::to_string(engine::saturating_add(level, 1)));
+  NextLevel->set_text(std::to_string(engine::saturating_add(level, 2)));
 }
 
 void MagicPlayer::on_frame() {
