@@ -34,6 +34,7 @@ void animator::fields(field_visitor& v) {
   // The set-up may have been written: names are resolved again before the next frame.
   resolved_.clear();
   leaving_.clear();
+  ++setup_version_;
 }
 
 namespace {
@@ -262,6 +263,11 @@ bool animator::is_in_state(std::string_view name, int layer) const {
 const std::string& animator::current_state(int layer) const {
   const layer_state* ls = layer_at(layer);
   return ls && ls->state >= 0 ? states[static_cast<std::size_t>(ls->state)].name : no_state;
+}
+
+int animator::current_state_index(int layer) const {
+  const layer_state* ls = layer_at(layer);
+  return ls ? ls->state : -1;
 }
 
 float animator::normalized_time(int layer) const {

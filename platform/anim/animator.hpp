@@ -17,6 +17,7 @@
 // Parameters the scene does not list are still kept (the game sets names that a scene may not
 // use); the first time each such name is met a debug line says so.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,11 @@ class animator : public behaviour<animator>, public animator_settings {
   [[nodiscard]] bool is_in_state(std::string_view name, int layer = 0) const;
   // The state's name; empty when the layer has no states.
   [[nodiscard]] const std::string& current_state(int layer = 0) const;
+  // The state's index in `states`; -1 when the layer has no states.
+  [[nodiscard]] int current_state_index(int layer = 0) const;
+  // Moves whenever the set-up may have been written (a field visit), so what a reader worked
+  // out from the states' names can be kept until then.
+  [[nodiscard]] std::uint64_t setup_version() const { return setup_version_; }
   [[nodiscard]] float normalized_time(int layer = 0) const;
   // What plays on the layer now: the current state's clip, or nothing for a state without one.
   [[nodiscard]] std::vector<anim_clip_info> current_clips(int layer = 0) const;
@@ -135,6 +141,7 @@ class animator : public behaviour<animator>, public animator_settings {
   };
   mutable std::vector<resolved_transition> resolved_;
   mutable std::vector<std::vector<int>> leaving_;  // per state, the transitions that leave it, in order
+  std::uint64_t setup_version_ = 0;
 };
 
 }  // namespace engine
