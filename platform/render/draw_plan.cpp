@@ -47,6 +47,7 @@ camera_pass& start_pass(frame_plan& out, std::size_t index, const camera& c, flo
   p.aspect = aspect;
   p.clear = c.clear;
   p.clear_color = c.clear_color;
+  p.edge_desaturation = c.edge_desaturation;
   p.opaque.clear();
   p.transparent.clear();
   return p;

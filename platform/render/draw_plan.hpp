@@ -48,6 +48,7 @@ struct camera_pass {
   float aspect = 1;
   bool clear = true;
   engine::color clear_color{0, 0, 0, 1};
+  float edge_desaturation = 0;  // the camera's: how much colour the view's edges lose
   std::vector<draw_item> opaque;
   std::vector<draw_item> transparent;
 };
