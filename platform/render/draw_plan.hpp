@@ -103,6 +103,12 @@ class frame_plan {
   std::vector<const point_light*> lights_;
 };
 
+// Makes room for at least `n` in a list the draw keeps from frame to frame (a no-op once it has).
+template <class T>
+void reserve_for_a_fight(std::vector<T>& v, std::size_t n) {
+  if (v.capacity() < n) v.reserve(n);
+}
+
 // Fills `out` (cleared first) for a screen of this size in pixels. Textures named by file are
 // looked up in the shared texture library; a name that cannot be loaded is reported once in
 // the log (error level, naming the file and the renderer's object) and drawn untextured.
