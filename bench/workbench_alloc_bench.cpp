@@ -3,8 +3,8 @@
 // open workbench must add no allocation of ours to the frame (allocs_per_frame the same for
 // both; draw_allocs_per_frame is the window's draw alone, panels included); Dear ImGui's own
 // memory goes through its allocator, not operator new, and is not counted, nor is the GL
-// driver's (driver_allocs_per_frame). Under Xvfb, or with SDL's
-// offscreen driver when there is no display:
+// driver's (driver_allocs_per_frame). Under Xvfb, or with SDL's offscreen driver when there is
+// no display:
 //   xvfb-run -a -s "-screen 0 720x1280x24" build/release/workbench_alloc_bench
 
 #include <benchmark/benchmark.h>
