@@ -185,7 +185,9 @@ TEST_F(FightFeedbackTest, AnImpactIsHeardFromWhereTheShotLanded) {
   EXPECT_NE(far->id, near_voice);
   EXPECT_NEAR(far->volume, 0.50f, 0.03f) << "a far impact is heard as the player's own";
   for (const auto& r : w->audio.plays())
-    if (r.id == near_voice) EXPECT_NEAR(r.volume, 1, 0.01f) << "the close impact moved with the far one";
+    if (r.id == near_voice) {
+      EXPECT_NEAR(r.volume, 1, 0.01f) << "the close impact moved with the far one";
+    }
 
   // The wall ahead, the player turned to face +x: it lies on the left.
   ears->set_rotation(engine::look_rotation({1, 0, 0}));
@@ -389,7 +391,9 @@ TEST_F(FightFeedbackTest, AnEnemyBulletSparksWhereItStopsOnASurface) {
       most = std::max(most, spawned("Sparks"));
     }
     EXPECT_EQ(most, r.sparks);
-    if (r.sparks > 0) EXPECT_NEAR(at.z, r.spark_z, 0.05f);
+    if (r.sparks > 0) {
+      EXPECT_NEAR(at.z, r.spark_z, 0.05f);
+    }
   }
 }
 
