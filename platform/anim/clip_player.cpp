@@ -34,7 +34,7 @@ void clip_player::fields(field_visitor& v) {
   field(v, "clips", clips);
   field(v, "fade", fade);
   field(v, "death_clip", death_clip);
-  lookups_stale_ = true;
+  if (v.writes()) lookups_stale_ = true;
 }
 
 void clip_player::live_fields(field_visitor& v) {

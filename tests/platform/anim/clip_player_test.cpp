@@ -112,7 +112,7 @@ TEST_F(ClipPlayer, AStateWhoseClipIsRewrittenShowsTheNewClip) {
   run(5);
   ASSERT_EQ(player->playing()->name, "walk");
   anim.states[1].clip = "idle";
-  (void)engine::write_fields(anim);  // a visit of the fields
+  (void)engine::write_fields(anim);  // a visit of the fields that may write them
   run(1);
   EXPECT_EQ(player->playing()->name, "idle");
   anim.states.push_back({"Walk", "die", 1.0f, false});  // a second state of that name: the first counts
