@@ -8,6 +8,7 @@
 #include "enemies/shooting/StrafeChecks.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/data/component_registry.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
@@ -83,6 +84,7 @@ void ShootingAI::on_first_frame() {
   get_transform().detach();
   MoveToPoint->detach();
   MyPlayer = GameManager::ins->Player;
+  body_ = object().get_component<engine::rigid_body>();
   if (ShouldOnlyStrafe) StartCombat = true;
 }
 
@@ -266,7 +268,11 @@ void ShootingAI::lose_health(float amount) { MyHealth -= amount; }
 void ShootingAI::on_head_shot() { OnHeadShot(); }
 
 void ShootingAI::TurnToward(engine::vec3 point, float dt) {
-  turn_toward(get_transform(), point, RotationDamping, dt);
+  if (body_ && !body_->is_kinematic()) {
+    turn_toward(get_transform(), point, RotationDamping, dt);
+    return;
+  }
+  turn_.turn_toward(get_transform(), point, RotationDamping, dt);
 }
 
 void ShootingAI::SetBool(const std::string& name, bool value) { AnimatorComponent->set_bool(name, value); }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/rules/enemy_health.hpp"
+#include "core/rules/turn_toward.hpp"
 #include "platform/math/math.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
@@ -20,6 +21,7 @@
 
 namespace engine {
 class animator;
+class rigid_body;
 class text_label;
 template <class T>
 class operations;
@@ -135,6 +137,9 @@ class ShootingAI : public engine::behaviour<ShootingAI>, public enemy_health {
   int DrawStrafePoint();
 
   engine::routine_id strafe_routine_ = 0;
+  // The enemy's own body, when it has one: turns are remembered only while it is kinematic.
+  engine::Ref<engine::rigid_body> body_;
+  turn_memory turn_;
 };
 
 }  // namespace trackshot

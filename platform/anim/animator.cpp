@@ -35,6 +35,7 @@ void animator::fields(field_visitor& v) {
   if (!v.writes()) return;
   resolved_.clear();
   leaving_.clear();
+  ++setup_version_;
 }
 
 namespace {
@@ -124,17 +125,24 @@ void animator::prepare() const {
 void animator::resolve_transitions() const {
   resolved_.assign(transitions.size(), {});
   leaving_.assign(states.size(), {});
+  targets_.clear();
+  conditions_.clear();
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     const anim_transition& t = transitions[i];
     resolved_transition& r = resolved_[i];
     r.any = t.from_any();
-    for (int layer = 0; layer < static_cast<int>(layers_.size()); ++layer)
-      r.target_by_layer.push_back(find_state(t.to, layer));
+    r.has_exit_time = t.has_exit_time;
+    r.layer = t.layer;
+    r.exit_time = t.exit_time;
+    r.first_target = targets_.size();
+    for (int layer = 0; layer < static_cast<int>(layers_.size()); ++layer) targets_.push_back(find_state(t.to, layer));
+    r.first_condition = conditions_.size();
+    r.condition_count = t.conditions.size();
     for (const auto& c : t.conditions) {
       int slot_index = -1;
       for (std::size_t v = 0; v < values_.size() && slot_index < 0; ++v)
         if (values_[v].name == c.parameter) slot_index = static_cast<int>(v);
-      r.parameters.push_back(slot_index);
+      conditions_.push_back({slot_index, c.mode, c.threshold});
     }
     if (r.any) continue;
     for (std::size_t s = 0; s < states.size(); ++s)
@@ -265,6 +273,11 @@ const std::string& animator::current_state(int layer) const {
   return ls && ls->state >= 0 ? states[static_cast<std::size_t>(ls->state)].name : no_state;
 }
 
+int animator::current_state_index(int layer) const {
+  const layer_state* ls = layer_at(layer);
+  return ls ? ls->state : -1;
+}
+
 float animator::normalized_time(int layer) const {
   const layer_state* ls = layer_at(layer);
   return ls ? static_cast<float>(ls->normalized) : 0.0f;
@@ -300,24 +313,23 @@ void animator::advance_layer(int layer, float dt) {
   if (resolved_.size() != transitions.size() || leaving_.size() != states.size()) resolve_transitions();
   // Transitions from any state are tried first; one never re-enters the state it leaves.
   const auto try_take = [&](std::size_t i, bool any) {
-    const auto& targets = resolved_[i].target_by_layer;
-    const int target = targets[static_cast<std::size_t>(layer)];
+    const int target = targets_[resolved_[i].first_target + static_cast<std::size_t>(layer)];
     if (target < 0 || (any && target == ls.state) || !can_take(i, ls)) return false;
     take(transitions[i], ls, target);
     return true;
   };
   for (std::size_t i = 0; i < transitions.size(); ++i)
-    if (resolved_[i].any && transitions[i].layer == layer && try_take(i, true)) return;
+    if (resolved_[i].any && resolved_[i].layer == layer && try_take(i, true)) return;
   for (const int i : leaving_[static_cast<std::size_t>(ls.state)])
     if (try_take(static_cast<std::size_t>(i), false)) return;
 }
 
 bool animator::conditions_hold(std::size_t transition) const {
-  const anim_transition& t = transitions[transition];
-  const std::vector<int>& slots = resolved_[transition].parameters;
-  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
-    const anim_condition& c = t.conditions[k];
-    const float v = slots[k] >= 0 ? values_[static_cast<std::size_t>(slots[k])].value : value_of(c.parameter);
+  const resolved_transition& r = resolved_[transition];
+  for (std::size_t k = 0; k < r.condition_count; ++k) {
+    const resolved_condition& c = conditions_[r.first_condition + k];
+    const float v = c.slot >= 0 ? values_[static_cast<std::size_t>(c.slot)].value
+                                : value_of(transitions[transition].conditions[k].parameter);
     bool ok = false;
     switch (c.mode) {
       case anim_condition_mode::if_true:
@@ -345,9 +357,9 @@ bool animator::conditions_hold(std::size_t transition) const {
 }
 
 bool animator::can_take(std::size_t transition, const layer_state& ls) const {
-  const anim_transition& t = transitions[transition];
-  if (t.conditions.empty() && !t.has_exit_time) return false;
-  if (t.has_exit_time && ls.normalized + 1e-6 < t.exit_time) return false;
+  const resolved_transition& r = resolved_[transition];
+  if (r.condition_count == 0 && !r.has_exit_time) return false;
+  if (r.has_exit_time && ls.normalized + 1e-6 < r.exit_time) return false;
   return conditions_hold(transition);
 }
 

@@ -17,6 +17,7 @@
 // Parameters the scene does not list are still kept (the game sets names that a scene may not
 // use); the first time each such name is met a debug line says so.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,11 @@ class animator : public behaviour<animator>, public animator_settings {
   [[nodiscard]] bool is_in_state(std::string_view name, int layer = 0) const;
   // The state's name; empty when the layer has no states.
   [[nodiscard]] const std::string& current_state(int layer = 0) const;
+  // The state's index in `states`; -1 when the layer has no states.
+  [[nodiscard]] int current_state_index(int layer = 0) const;
+  // Moves whenever the set-up may have been written (a field visit), so what a reader worked
+  // out from the states' names can be kept until then.
+  [[nodiscard]] std::uint64_t setup_version() const { return setup_version_; }
   [[nodiscard]] float normalized_time(int layer = 0) const;
   // What plays on the layer now: the current state's clip, or nothing for a state without one.
   [[nodiscard]] std::vector<anim_clip_info> current_clips(int layer = 0) const;
@@ -127,14 +133,27 @@ class animator : public behaviour<animator>, public animator_settings {
   mutable std::vector<layer_state> layers_;
   mutable std::vector<parameter_value> values_;
   mutable std::vector<std::string> noted_;
-  // Names in the set-up resolved once to indices, so a frame compares no strings.
+  // Names in the set-up resolved once to indices, so a frame compares no strings; what a frame
+  // reads of the transitions lies in three flat lists, so it touches few places in memory.
+  struct resolved_condition {
+    int slot;  // the parameter's slot in values_, -1 for a name not listed
+    anim_condition_mode mode;
+    float threshold;
+  };
   struct resolved_transition {
     bool any = false;
-    std::vector<int> target_by_layer;  // the state it goes to on each layer, -1 for none
-    std::vector<int> parameters;       // each condition's slot in values_, -1 for a name not listed
+    bool has_exit_time = false;
+    int layer = 0;
+    float exit_time = 1;
+    std::size_t first_target = 0;  // in targets_: the state it goes to on each layer, -1 for none
+    std::size_t first_condition = 0;  // in conditions_
+    std::size_t condition_count = 0;
   };
   mutable std::vector<resolved_transition> resolved_;
+  mutable std::vector<int> targets_;
+  mutable std::vector<resolved_condition> conditions_;
   mutable std::vector<std::vector<int>> leaving_;  // per state, the transitions that leave it, in order
+  std::uint64_t setup_version_ = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "platform/anim/animator.hpp"
 #include "platform/diag/log.hpp"
+#include "platform/math/same_bits.hpp"
 #include "platform/scene/fields.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -33,6 +34,7 @@ void clip_player::fields(field_visitor& v) {
   field(v, "clips", clips);
   field(v, "fade", fade);
   field(v, "death_clip", death_clip);
+  if (v.writes()) lookups_stale_ = true;
 }
 
 void clip_player::live_fields(field_visitor& v) {
@@ -75,24 +77,47 @@ void clip_player::prepare() {
 }
 
 const clip_player::clip_binding* clip_player::binding_of(const bone_clip* clip) const {
+  if (!clip) return nullptr;
   for (const auto& b : bindings_)
     if (b.clip == clip) return &b;
   return nullptr;
 }
 
-// The clip the character should show now and its normalised time.
-const bone_clip* clip_player::wanted_clip(double& normalized) const {
-  if (!animator_) return nullptr;
-  if (dead_) {
-    const bone_clip* death = set_->find(death_clip);
-    normalized = death ? death_time_ / death->length : 0;
-    return death;
+// Which binding each state shows is worked out once per set-up of the animator: a frame then
+// compares no names. A state shows the clip of the first layer-0 state of its name.
+void clip_player::refresh_lookups() {
+  const std::vector<anim_state>& states = animator_->states;
+  if (!lookups_stale_ && states_version_ == animator_->setup_version() && binding_of_state_.size() == states.size() + 1)
+    return;
+  lookups_stale_ = false;
+  states_version_ = animator_->setup_version();
+  death_binding_ = binding_of(set_->find(death_clip));
+  binding_of_state_.clear();
+  for (std::size_t i = 0; i <= states.size(); ++i) {
+    const std::string_view name = i < states.size() ? std::string_view(states[i].name) : std::string_view();
+    const clip_binding* shown = nullptr;
+    for (const anim_state& s : states)
+      if (s.layer == 0 && s.name == name) {
+        shown = binding_of(set_->find(s.clip));
+        break;
+      }
+    binding_of_state_.push_back(shown);
   }
-  const std::string& state = animator_->current_state(0);
+}
+
+// The clip the character should show now and its normalised time.
+const clip_player::clip_binding* clip_player::wanted_clip(double& normalized) {
+  if (!animator_) return nullptr;
+  refresh_lookups();
+  if (dead_) {
+    const bone_clip* death = death_binding_ ? death_binding_->clip : nullptr;
+    normalized = death ? death_time_ / death->length : 0;
+    return death_binding_;
+  }
+  const int state = animator_->current_state_index(0);
   normalized = animator_->normalized_time(0);
-  for (const anim_state& s : animator_->states)
-    if (s.layer == 0 && s.name == state) return set_->find(s.clip);
-  return nullptr;
+  const std::size_t none = binding_of_state_.size() - 1;
+  return binding_of_state_[state >= 0 && std::size_t(state) < none ? std::size_t(state) : none];
 }
 
 void clip_player::start(const bone_clip* clip) {
@@ -121,9 +146,20 @@ void clip_player::pose(const clip_binding& binding, float time, float weight) {
     }
   }
   for (bone& b : bones_) {
-    b.t->set_local_pose(weight >= 1 ? b.target_position : lerp(b.from_position, b.target_position, weight),
-                        weight >= 1 ? b.target_rotation : slerp(b.from_rotation, b.target_rotation, weight));
+    give(b, weight >= 1 ? b.target_position : lerp(b.from_position, b.target_position, weight),
+         weight >= 1 ? b.target_rotation : slerp(b.from_rotation, b.target_rotation, weight));
   }
+}
+
+void clip_player::give(bone& b, vec3 position, quat rotation) {
+  if (b.given && same_bits(position, b.given_position) && same_bits(rotation, b.given_rotation) &&
+      same_bits(b.t->local_position(), position) && same_bits(b.t->local_rotation(), b.held_rotation))
+    return;
+  b.t->set_local_pose(position, rotation);
+  b.given = true;
+  b.given_position = position;
+  b.given_rotation = rotation;
+  b.held_rotation = b.t->local_rotation();
 }
 
 void clip_player::advance(float dt) {
@@ -134,11 +170,12 @@ void clip_player::advance(float dt) {
   dead_ = dead_now;
   if (dead_) death_time_ += dt;
   double normalized = 0;
-  const bone_clip* wanted = wanted_clip(normalized);
+  static const clip_binding rest{nullptr, {}};
+  const clip_binding* binding = wanted_clip(normalized);
+  if (!binding) binding = &rest;
+  const bone_clip* wanted = binding->clip;
   if (wanted != playing_) start(wanted);
   fade_time_ += dt;
-  static const clip_binding rest{nullptr, {}};
-  const clip_binding* binding = wanted ? binding_of(wanted) : &rest;
   const float weight = fade > 0 ? std::min(1.0f, fade_time_ / fade) : 1.0f;
   pose(*binding, wanted ? wanted->time_at(normalized) : 0, weight);
 }

@@ -8,6 +8,7 @@
 // The animator is the one on this object, else the nearest on its parents. The pose is only
 // shown: nothing the game decides reads it, and the bones carry no colliders.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ class clip_player : public behaviour<clip_player>, public clip_player_settings {
     vec3 from_position;
     quat target_rotation;
     vec3 target_position;
+    // The last pose given to the bone and the rotation it then held: the same pose given again
+    // to a bone that still holds it would change nothing, so it is not given (nor its move
+    // marked down the bone's children).
+    bool given = false;
+    vec3 given_position{0};
+    quat given_rotation{1, 0, 0, 0};
+    quat held_rotation{1, 0, 0, 0};
   };
   struct clip_binding {
     const bone_clip* clip;
@@ -64,15 +72,23 @@ class clip_player : public behaviour<clip_player>, public clip_player_settings {
   void prepare();
   [[nodiscard]] int bone_index(std::string_view name);
   [[nodiscard]] const clip_binding* binding_of(const bone_clip* clip) const;
-  [[nodiscard]] const bone_clip* wanted_clip(double& normalized) const;
+  void refresh_lookups();
+  [[nodiscard]] const clip_binding* wanted_clip(double& normalized);
   void start(const bone_clip* clip);
   void pose(const clip_binding& b, float time, float weight);
+  static void give(bone& b, vec3 position, quat rotation);
 
   bool prepared_ = false;
   const bone_clip_set* set_ = nullptr;
   animator* animator_ = nullptr;
   std::vector<bone> bones_;
   std::vector<clip_binding> bindings_;
+  // What each of the animator's states shows on layer 0 (the last slot: no state), worked out
+  // from the state names until the animator's set-up changes.
+  std::vector<const clip_binding*> binding_of_state_;
+  std::uint64_t states_version_ = 0;
+  bool lookups_stale_ = true;
+  const clip_binding* death_binding_ = nullptr;
   const bone_clip* playing_ = nullptr;
   float fade_time_ = 0;
   float death_time_ = 0;

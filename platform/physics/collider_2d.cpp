@@ -17,11 +17,21 @@ collider_2d::~collider_2d() {
 int collider_2d::layer() const { return object().layer(); }
 
 rigid_body_2d* collider_2d::attached_rigidbody() const {
-  for (const transform* t = &get_transform(); t; t = t->parent())
+  // A body marked for destruction stays in place until the frame's end without moving the
+  // version, so a remembered body is checked again; one that was missing can only appear by
+  // an addition or an enable, which move it.
+  const std::uint64_t version = scene_ref().lookup_version();
+  if (found_version_ == version && (!found_body_ || (found_body_->enabled() && !found_body_->destroy_pending())))
+    return found_body_;
+  found_version_ = version;
+  found_body_ = nullptr;
+  for (const transform* t = &get_transform(); t && !found_body_; t = t->parent())
     for (const auto& c : t->object().components())
-      if (auto* rb = dynamic_cast<rigid_body_2d*>(c.get()); rb && rb->enabled() && !rb->destroy_pending())
-        return rb;
-  return nullptr;
+      if (auto* rb = dynamic_cast<rigid_body_2d*>(c.get()); rb && rb->enabled() && !rb->destroy_pending()) {
+        found_body_ = rb;
+        break;
+      }
+  return found_body_;
 }
 
 bool collider_2d::overlap_point(vec2 p) const {

@@ -48,6 +48,10 @@ class collider_2d : public component {
   vec2 offset_{0};
   bool registered_ = false;
   std::uint32_t id_ = 0;
+  // The body last found and the scene's look-up version then: it stands while nothing is
+  // added, removed, moved in the hierarchy, enabled or disabled, and it is still eligible.
+  mutable rigid_body_2d* found_body_ = nullptr;
+  mutable std::uint64_t found_version_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/time/routine_scheduler.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "platform/diag/log.hpp"
@@ -42,6 +43,7 @@ routine_id routine_scheduler::start(component& owner, routine r) {
   h.promise().scheduler = this;
   const routine_id id = next_id_++;
   entries_.push_back({id, &owner, h, false});
+  count_started(owner);
   step(entries_.size() - 1);
   return is_running(id) ? id : 0;
 }
@@ -55,6 +57,7 @@ void routine_scheduler::step(std::size_t index) {
   // The vector may have grown while the routine ran; find the entry again by index.
   entry& e = entries_[index];
   if (e.finished || h.done()) {
+    if (!e.finished) count_ended(*e.owner);
     h.destroy();
     e.finished = true;
     e.handle = {};
@@ -72,6 +75,7 @@ void routine_scheduler::stop(routine_id id) {
 }
 
 void routine_scheduler::finish(entry& e) {
+  count_ended(*e.owner);
   e.finished = true;
   needs_compact_ = true;
   // A routine that stops itself is destroyed once it has suspended, by step().
@@ -81,11 +85,36 @@ void routine_scheduler::finish(entry& e) {
   }
 }
 
+bool routine_scheduler::by_owner(const owner_count& c, const component* owner) {
+  return std::less<const component*>{}(c.owner, owner);
+}
+
+void routine_scheduler::count_started(const component& owner) {
+  const auto at = std::lower_bound(owners_.begin(), owners_.end(), &owner, by_owner);
+  if (at != owners_.end() && at->owner == &owner) {
+    ++at->running;
+  } else {
+    owners_.insert(at, {&owner, 1});
+  }
+}
+
+void routine_scheduler::count_ended(const component& owner) {
+  const auto at = std::lower_bound(owners_.begin(), owners_.end(), &owner, by_owner);
+  if (at == owners_.end() || at->owner != &owner) return;
+  if (--at->running == 0) owners_.erase(at);
+}
+
+bool routine_scheduler::has_running(const component& owner) const {
+  const auto at = std::lower_bound(owners_.begin(), owners_.end(), &owner, by_owner);
+  return at != owners_.end() && at->owner == &owner;
+}
+
 bool routine_scheduler::is_executing(routine_id id) const {
   return std::find(executing_.begin(), executing_.end(), id) != executing_.end();
 }
 
 void routine_scheduler::stop_all(const component& owner) {
+  if (!has_running(owner)) return;
   for (auto& e : entries_)
     if (e.owner == &owner && !e.finished) finish(e);
 }

@@ -16,6 +16,7 @@ class routine_scheduler {
  public:
   explicit routine_scheduler(const game_clock& clock) : clock_(clock) {
     entries_.reserve(256);
+    owners_.reserve(256);
     executing_.reserve(16);
   }
   ~routine_scheduler();
@@ -47,13 +48,24 @@ class routine_scheduler {
     routine::handle_type handle;
     bool finished;
   };
+  struct owner_count {
+    const component* owner;
+    std::size_t running;
+  };
   void step(std::size_t index);
   void finish(entry& e);
+  // Kept with each routine that starts or ends, so that stopping the routines of a component
+  // that has none (most components going inactive) does not look through every routine.
+  void count_started(const component& owner);
+  void count_ended(const component& owner);
+  [[nodiscard]] bool has_running(const component& owner) const;
+  [[nodiscard]] static bool by_owner(const owner_count& c, const component* owner);
   [[nodiscard]] bool is_executing(routine_id id) const;
   void compact();
 
   const game_clock& clock_;
   std::vector<entry> entries_;
+  std::vector<owner_count> owners_;  // sorted by owner; only owners with running routines
   routine_id next_id_ = 1;
   // Routines being resumed right now (one may start another); they must not be destroyed
   // under themselves.

@@ -5,6 +5,8 @@
 
 #include "core/rules/face_toward.hpp"
 #include "core/rules/sight_of_player.hpp"
+#include "core/rules/turn_toward.hpp"
+#include "platform/math/same_bits.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
@@ -67,3 +69,34 @@ TEST(FaceToward, TakesRateTimesTheFrameOfTheTurnAndNeverOvershoots) {
 }
 
 }  // namespace
+
+// A remembered turn gives the body exactly what turn_toward gives it, and leaves out only a turn
+// that would hand a body the rotation it already holds.
+TEST(TurnMemory, GivesWhatTurnTowardGivesAndSkipsOnlyATurnThatChangesNothing) {
+  engine::scene s;
+  engine::game_object& remembered = s.create_object("Remembered");
+  engine::game_object& plain = s.create_object("Plain");
+  engine::game_object& carrier = s.create_object("Carrier");
+  engine::game_object& child = s.create_object("Child", &carrier);
+  s.start();
+  trackshot::turn_memory memory, child_memory;
+  const engine::vec3 point{3, 0, 5};
+  const auto bits_equal = [](engine::quat a, engine::quat b) { return engine::same_bits(a, b); };
+  bool skipped_once = false;
+  for (int frame = 0; frame < 400; ++frame) {
+    if (frame == 300) remembered.get_transform().set_rotation(engine::euler(0, 90, 0));  // code turns it
+    if (frame == 300) plain.get_transform().set_rotation(engine::euler(0, 90, 0));
+    const std::uint64_t before = engine::transform::move_version();
+    memory.turn_toward(remembered.get_transform(), point, 4, 1.0f / 60);
+    trackshot::turn_toward(plain.get_transform(), point, 4, 1.0f / 60);
+    ASSERT_TRUE(bits_equal(remembered.get_transform().rotation(), plain.get_transform().rotation())) << "frame " << frame;
+    if (!remembered.get_transform().moved_since(before)) skipped_once = true;
+    // A body with a parent is always given its turn: what it holds depends on the parent too.
+    carrier.get_transform().set_rotation(engine::euler(0, float(frame % 7), 0));
+    const std::uint64_t child_before = engine::transform::move_version();
+    child_memory.turn_toward(child.get_transform(), point, 4, 1.0f / 60);
+    EXPECT_TRUE(child.get_transform().moved_since(child_before)) << "frame " << frame;
+  }
+  EXPECT_TRUE(skipped_once) << "a body facing its point settles, and its turns are then left out";
+  EXPECT_GT(remembered.get_transform().forward().z, 0.8f) << "turned back toward the point after code turned it";
+}

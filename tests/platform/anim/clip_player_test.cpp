@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/animator.hpp"
+#include "platform/data/json_field_writer.hpp"
 #include "platform/diag/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/transform.hpp"
@@ -80,6 +81,43 @@ TEST_F(ClipPlayer, ADeadGuardStartsFallingTheFrameItDiesAndLiesDownByTheClipsEnd
   run(30);
   EXPECT_EQ(player->playing()->name, "idle");
   EXPECT_NEAR(hips.get_transform().position().y, standing, 1e-3) << "alive again, it stands";
+}
+
+// A bone whose pose stays the same from frame to frame is not written again, so nothing below
+// it reads as moved; a bone that code has moved since is posed again all the same.
+TEST_F(ClipPlayer, ABoneHeldStillIsNotMarkedMovedYetCodeThatMovesItIsUndone) {
+  run(20);  // idling, the fade long over: the thigh holds its one key, the hips rest
+  std::uint64_t before = engine::transform::move_version();
+  run(1);
+  EXPECT_FALSE(thigh.get_transform().moved_since(before));
+  EXPECT_FALSE(hips.get_transform().moved_since(before));
+
+  thigh.get_transform().set_local_rotation(engine::euler(30, 0, 0));
+  hips.get_transform().set_local_position({0, 2, 0});
+  run(1);
+  EXPECT_NEAR(thigh_angle(), 0, 1e-3) << "the clip's pose again";
+  EXPECT_EQ(hips.get_transform().local_position(), (vec3{0, 0.9f, 0}));
+
+  anim.set_bool("Walk", true);
+  run(20);
+  before = engine::transform::move_version();
+  run(1);
+  EXPECT_TRUE(thigh.get_transform().moved_since(before)) << "a swinging thigh moves every frame";
+}
+
+// Which clip a state shows is worked out once; a set-up written through the fields (as the
+// inspector or a script writes it) is read again.
+TEST_F(ClipPlayer, AStateWhoseClipIsRewrittenShowsTheNewClip) {
+  anim.set_bool("Walk", true);
+  run(5);
+  ASSERT_EQ(player->playing()->name, "walk");
+  anim.states[1].clip = "idle";
+  (void)engine::write_fields(anim);  // a visit of the fields that may write them
+  run(1);
+  EXPECT_EQ(player->playing()->name, "idle");
+  anim.states.push_back({"Walk", "die", 1.0f, false});  // a second state of that name: the first counts
+  run(1);
+  EXPECT_EQ(player->playing()->name, "idle");
 }
 
 TEST(ClipPlayerFile, AMissingClipFileIsReportedOnceAndTheBonesStayPut) {

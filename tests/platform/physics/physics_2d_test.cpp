@@ -149,3 +149,71 @@ TEST_F(Physics2D, DynamicTwoDimensionalBodyIsTreatedAsKinematicWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// The body a 2D collider answers to is remembered between calls; each change between two calls
+// must show in the second.
+TEST(Collider2DBody, TheAttachedBodyFollowsEveryChangeBetweenTwoLookUps) {
+  struct change {
+    const char* what;
+    void (*apply)(engine::scene&, game_object& parent, game_object& own, game_object& other);
+    const char* expected;  // the body's object, or "" for none
+  };
+  const change changes[] = {
+      {"nothing", [](engine::scene&, game_object&, game_object&, game_object&) {}, "Own"},
+      {"own body disabled",
+       [](engine::scene&, game_object&, game_object& own, game_object&) {
+         own.get_component<engine::rigid_body_2d>()->set_enabled(false);
+       },
+       "Parent"},
+      {"own body marked for destruction",
+       [](engine::scene& s, game_object&, game_object& own, game_object&) {
+         s.destroy(*own.get_component<engine::rigid_body_2d>());
+       },
+       "Parent"},
+      {"moved under another parent",
+       [](engine::scene&, game_object&, game_object& own, game_object& other) {
+         own.get_component<engine::rigid_body_2d>()->set_enabled(false);
+         own.get_transform().set_parent(&other.get_transform());
+       },
+       "Other"},
+      {"both bodies disabled",
+       [](engine::scene&, game_object& parent, game_object& own, game_object&) {
+         own.get_component<engine::rigid_body_2d>()->set_enabled(false);
+         parent.get_component<engine::rigid_body_2d>()->set_enabled(false);
+       },
+       ""},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.what);
+    engine::scene s;
+    game_object& parent = s.create_object("Parent");
+    parent.add_component<engine::rigid_body_2d>();
+    game_object& other = s.create_object("Other");
+    other.add_component<engine::rigid_body_2d>();
+    game_object& own = s.create_object("Own", &parent);
+    own.add_component<engine::rigid_body_2d>();
+    auto& collider = own.add_component<engine::box_collider_2d>();
+    s.start();
+    ASSERT_EQ(&collider.attached_rigidbody()->object(), &own);
+    c.apply(s, parent, own, other);
+    engine::rigid_body_2d* body = collider.attached_rigidbody();
+    EXPECT_EQ(body ? body->object().name() : std::string(), c.expected);
+  }
+}
+
+// A disabled body that is enabled again is found again, though nothing else changed.
+TEST(Collider2DBody, ABodyEnabledAgainIsFoundAgain) {
+  engine::scene s;
+  game_object& own = s.create_object("Own");
+  auto& body = own.add_component<engine::rigid_body_2d>();
+  auto& collider = own.add_component<engine::box_collider_2d>();
+  s.start();
+  body.set_enabled(false);
+  EXPECT_EQ(collider.attached_rigidbody(), nullptr);
+  body.set_enabled(true);
+  EXPECT_EQ(collider.attached_rigidbody(), &body);
+}
+
+}  // namespace

@@ -27,6 +27,12 @@ struct runner : engine::behaviour<runner> {
     co_await engine::next_frame();
     log->push_back("never");
   }
+  engine::routine stops_all_then_starts_another() {
+    stop_all_routines();
+    start_routine(waits(0.1f, 100));
+    co_await engine::next_frame();
+    log->push_back("never");
+  }
   engine::routine touches_missing(engine::Ref<engine::game_object> r) {
     co_await engine::next_frame();
     r->set_name("x");
@@ -211,3 +217,37 @@ TEST(RoutineStart, CreatedMayStartRoutinesThatEndIfTheComponentDoesNotGoLive) {
     EXPECT_EQ(s.routines().running(), off ? 0u : 1u);
   }
 }
+
+namespace {
+
+// However a component's earlier routines ended (at once, by themselves, stopped one by one),
+// deactivating it ends every routine it still runs, and no one else's.
+TEST_F(RoutineTest, DeactivationEndsWhatIsLeftHoweverTheOthersEnded) {
+  auto& o = s.create_object("Z");
+  auto& x = o.add_component<runner>();
+  x.log = &log;
+  r->start_routine(r->waits(0.1f, 100));  // another component's
+  x.start_routine(x.waits(0.1f, 0));      // ends where it starts
+  x.start_routine(x.waits(0.1f, 1));      // ends by itself after its first tick
+  const auto stopped = x.start_routine(x.waits(0.1f, 100));
+  x.start_routine(x.frames());            // ends by itself on the third frame
+  x.start_routine(x.waits(0.1f, 100));    // still running when the object goes inactive
+  x.stop_routine(stopped);
+  frames(4);
+  ASSERT_EQ(s.routines().running(), 2u);
+  o.set_active(false);
+  EXPECT_EQ(s.routines().running(), 1u) << "only the other component's routine is left";
+  r->object().set_active(false);
+  EXPECT_EQ(s.routines().running(), 0u);
+
+  // A routine that stops all of its owner's and starts a fresh one: the fresh one is the
+  // owner's still, and deactivation ends it.
+  o.set_active(true);
+  x.start_routine(x.stops_all_then_starts_another());
+  frames(2);
+  ASSERT_EQ(s.routines().running(), 1u);
+  o.set_active(false);
+  EXPECT_EQ(s.routines().running(), 0u);
+}
+
+}  // namespace
