@@ -55,7 +55,7 @@ class bodyguards final : public strategy {
 std::vector<BodyGuard*> bodyguards::standing_guards(engine::scene& s, const PlayerScript& player) const {
   std::vector<BodyGuard*> out;
   const vec3 me = player.get_transform().position();
-  for (const auto& g : s.find_components<BodyGuard>())
+  for (const auto& g : s.components_of<BodyGuard>())
     if (!g->IsDied && g->object().compare_tag("Enemy") &&
         engine::distance(g->get_transform().position(), me) < engagement_range)
       out.push_back(g.get());
@@ -64,7 +64,7 @@ std::vector<BodyGuard*> bodyguards::standing_guards(engine::scene& s, const Play
 
 bool bodyguards::soldiers_left(engine::scene& s, const PlayerScript& player) const {
   const vec3 me = player.get_transform().position();
-  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Enemy"))
+  for (const engine::Ref<engine::game_object>& o : s.objects_with_tag("Enemy"))
     if (auto ai = o->get_component<ShootingAI>();
         ai && ai->MyHealth > 0 && engine::distance(o->get_transform().position(), me) < engagement_range)
       return true;

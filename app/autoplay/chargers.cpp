@@ -80,7 +80,7 @@ std::vector<threat> chargers::threats(engine::scene& s, const PlayerScript& play
   std::vector<threat> out;
   const vec3 me = player.get_transform().position();
   constexpr float later = 1000;
-  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Enemy")) {
+  for (const engine::Ref<engine::game_object>& o : s.objects_with_tag("Enemy")) {
     const float d = engine::distance(o->get_transform().position(), me);
     if (d > engagement_range) continue;
     if (auto h = o->get_component<HockeyEnemy>(); h && h->MyHealth > 0) {

@@ -45,7 +45,7 @@ class traffic final : public strategy {
 MovingCars* traffic::most_urgent(engine::scene& s) {
   MovingCars* best = nullptr;
   float best_left = std::numeric_limits<float>::max();
-  for (const auto& car : s.find_components<MovingCars>()) {
+  for (const auto& car : s.components_of<MovingCars>()) {
     if (car->IsDead || car->StopMoveToWaypoint) continue;
     if (const float left = distance_left(*car); left < best_left) {
       best_left = left;
@@ -65,7 +65,7 @@ void traffic::act(controls& c) {
   engine::scene& s = c.scene();
   MovingCars* car = most_urgent(s);
   const bool calm = !car || !car->CanStart || distance_left(*car) > truck_time_distance;
-  for (const auto& truck : s.find_components<MoveTruck>())
+  for (const auto& truck : s.components_of<MoveTruck>())
     if (calm && active(truck->MoveBtn) && !truck->MoveNow && c.tap("MoveToNextWaypoint")) return;
   const bool halted = active(gm.TouchPad);
   if (!halted || !car || !car->CanStart || !c.options().fire) {

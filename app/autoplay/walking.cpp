@@ -112,7 +112,7 @@ std::optional<aim> walking::visible_piece(engine::scene& s, PlayerScript& player
 std::vector<ShootingAI*> walking::living_enemies(engine::scene& s, PlayerScript& player) {
   std::vector<ShootingAI*> out;
   const vec3 me = player.get_transform().position();
-  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Enemy"))
+  for (const engine::Ref<engine::game_object>& o : s.objects_with_tag("Enemy"))
     if (auto ai = o->get_component<ShootingAI>(); ai && ai->MyHealth > 0 &&
                                                   engine::distance(o->get_transform().position(), me) < engagement_range)
       out.push_back(ai.get());
@@ -123,7 +123,7 @@ std::vector<ShootingAI*> walking::living_enemies(engine::scene& s, PlayerScript&
 std::optional<aim> walking::explosive_among_enemies(engine::scene& s, PlayerScript& player) {
   const std::vector<ShootingAI*> enemies = living_enemies(s, player);
   if (enemies.size() < 2) return std::nullopt;
-  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Explosive")) {
+  for (const engine::Ref<engine::game_object>& o : s.objects_with_tag("Explosive")) {
     auto wall = o->get_component_in_children<DestroyWall>();
     engine::transform* blast = o->get_transform().child(0);
     if (!wall || wall->IsBoom || !blast) continue;
