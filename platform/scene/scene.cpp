@@ -55,6 +55,8 @@ scene::scene(scene_services services, std::uint64_t seed)
   memos_.reserve(32);  // one per type asked for; a long list would still work
   order_scratch_.reserve(1024);
   destroys_.reserve(64);
+  destroy_order_.reserve(64);
+  destroy_stack_.reserve(64);
 }
 
 scene::~scene() {

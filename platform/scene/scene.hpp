@@ -189,6 +189,13 @@ class scene {
   void note_layout_input() { ++layout_inputs_; }
   // Copies waiting in pools for reuse, over all originals.
   [[nodiscard]] std::size_t pooled_count() const;
+  // Makes copies ahead, parked in the pool of their original's line as destroyed copies are,
+  // so that the first spawns of a fight build nothing: up to `count` for one original, or for
+  // every template that a component names in a reference field. Nothing joins the scene and no
+  // callback runs; a later instantiate takes one as it takes any parked copy. Returns how many
+  // were made.
+  std::size_t prepare_copies(const game_object& original, std::size_t count);
+  std::size_t prepare_copies(std::size_t per_template);
 
   // Internal: called by game_object, component and transform.
   void on_component_added(game_object& obj, component& c);
@@ -278,6 +285,8 @@ class scene {
   };
   [[nodiscard]] copy_pool* pool_for(std::uint32_t line);
   [[nodiscard]] static bool poolable(const game_object& obj);
+  [[nodiscard]] static bool poolable_source(const game_object& obj);
+  game_object& build_parked(const game_object& src, game_object* parent, copy_pool& pool);
   [[nodiscard]] static bool same_shape(const game_object& parked, const game_object& source);
   [[nodiscard]] game_object* take_parked(const game_object& original, copy_pool*& from);
   bool park(game_object& root);
