@@ -50,6 +50,8 @@ class bodyguards final : public strategy {
   void drag(controls& c, const PlayerScript& player, const aim& a) const;
 
   std::unique_ptr<strategy> walking_ = walking_strategy();
+  // One character's colliders, a list kept between frames.
+  mutable std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 std::vector<BodyGuard*> bodyguards::standing_guards(engine::scene& s, const PlayerScript& player) const {
@@ -73,7 +75,8 @@ bool bodyguards::soldiers_left(engine::scene& s, const PlayerScript& player) con
 
 std::optional<aim> bodyguards::visible_part(engine::scene& s, const PlayerScript& player, const BodyGuard& g) const {
   std::optional<aim> body;
-  for (const auto& c : g.object().get_components_in_children<engine::collider>()) {
+  g.object().get_components_in_children(parts_);
+  for (const auto& c : parts_) {
     if (c->is_trigger() || first_seen(s, *player.FpsCamera, *c, player.LayerToAvoid) != c.get()) continue;
     const aim a{c, c->bounds().center};
     if (is_head(*c)) return a;

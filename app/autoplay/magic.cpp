@@ -92,6 +92,8 @@ class magic final : public strategy {
   bool shielding_ = false;
   bool lift_due_ = false;
   int wait_ = 0;
+  // One character's colliders, a list kept between frames.
+  mutable std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 void magic::act(controls& c) {
@@ -218,7 +220,8 @@ std::optional<tap_target> magic::target(controls& c, const MagicPlayer& player) 
     const bool boss = static_cast<bool>(o->get_component<EnemyBoss>());
     if (boss) aim_point = o->get_component<EnemyBoss>()->HitPoint.get();
     if (!aim_point || (!boss && aimed_at(*aim_point))) continue;
-    for (const auto& col : o->get_components_in_children<engine::collider>()) {
+    o->get_components_in_children(parts_);
+    for (const auto& col : parts_) {
       if (col->is_trigger()) continue;
       if (auto t = on_screen(c, *col, col->bounds().center);
           t && (!best || t->distance < best->distance)) {

@@ -49,13 +49,16 @@ class sniper final : public strategy {
   [[nodiscard]] std::optional<aim> visible_part(engine::scene& s, const engine::transform& cam,
                                                 const engine::game_object& root) const;
   [[nodiscard]] bool on_target(engine::scene& s, const engine::transform& cam, const aim& a) const;
+  // One character's colliders, a list kept between frames.
+  mutable std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 std::optional<aim> sniper::visible_part(engine::scene& s, const engine::transform& cam,
                                         const engine::game_object& root) const {
   std::optional<aim> best;
   float best_size = 0;
-  for (const auto& c : root.get_components_in_children<engine::collider>()) {
+  root.get_components_in_children(parts_);
+  for (const auto& c : parts_) {
     if (c->is_trigger() || c->object().compare_tag("Gun")) continue;
     if (first_seen(s, cam, *c, SniperScope::instance->LayerToHit) != c.get()) continue;
     // The broadest part that shows (the chest before the head).

@@ -40,6 +40,8 @@ class traffic final : public strategy {
 
  private:
   [[nodiscard]] static MovingCars* most_urgent(engine::scene& s);
+  // The car's colliders, a list kept between frames.
+  std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 MovingCars* traffic::most_urgent(engine::scene& s) {
@@ -74,7 +76,8 @@ void traffic::act(controls& c) {
   }
   // The car's body, which the player's shots strike.
   const engine::collider* body = nullptr;
-  for (const auto& col : car->object().get_components_in_children<engine::collider>())
+  car->object().get_components_in_children(parts_);
+  for (const auto& col : parts_)
     if (col->is_active_and_enabled() && !col->is_trigger()) {
       body = col.get();
       break;
