@@ -10,6 +10,8 @@
 //   allocs_per_frame       heap allocations per steady frame of play
 //   autoplay_allocs_per_frame  allocations per frame while the bot plays the level through
 //                              (level start, spawns and result included)
+//   autoplay_steady_allocs_per_frame  the same without the scene builds: what a reload allocates,
+//                              from its start to the next frame, is counted apart
 // The levels are counted from the game manager's list, so a level added later is measured too.
 
 #include <benchmark/benchmark.h>
@@ -45,18 +47,41 @@ struct level_in_play : game_level {
 
 double seconds_of(clock_type::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Allocations per frame while the bot plays the level from its start to its result.
-double autoplay_allocations_per_frame(int index) {
+struct autoplay_figures {
+  double per_frame = 0;
+  double steady_per_frame = 0;  // without the scene builds
+};
+
+// Allocations per frame while the bot plays the level from its start to its result. A reload
+// (the bot's start of the level, the game's own after a result) builds the scene anew; what it
+// allocates up to the next frame is the build's, not a frame's.
+autoplay_figures autoplay_allocations_per_frame(int index) {
   game_level menu(-1, false);
   engine::scene_runner& runner = *menu.runner;
+  std::uint64_t building = 0, build_start = 0;
+  bool in_build = false;
+  const auto build_ends = [&] {
+    if (in_build) building += bench_support::allocations() - build_start;
+    in_build = false;
+  };
+  runner.set_reload_hook([&] {
+    build_ends();
+    in_build = true;
+    build_start = bench_support::allocations();
+  });
+  runner.set_frame_hooks(build_ends, {});
   trackshot::autoplay_options options;
   options.level = index;
   options.levels = 1;
   const auto before = bench_support::allocations();
   const auto results = trackshot::autoplay(options, runner, nullptr);
   (void)results;
+  build_ends();
+  const double all = double(bench_support::allocations() - before);
+  runner.set_frame_hooks({}, {});
+  runner.set_reload_hook({});
   const double frames = std::max(1.0, runner.current().clock().unscaled_time() / frame_dt);
-  return double(bench_support::allocations() - before) / frames;
+  return {all / frames, (all - double(building)) / frames};
 }
 
 // Seconds per frame of play, with the allocations made in those frames.
@@ -118,7 +143,9 @@ void BM_Level(benchmark::State& state) {
   state.counters["frame_over_raw_bullet"] = frame.seconds / raw;
   state.counters["step_over_raw_bullet"] = ours / raw;
   state.counters["allocs_per_frame"] = frame.allocations;
-  state.counters["autoplay_allocs_per_frame"] = autoplay_allocations_per_frame(index);
+  const autoplay_figures autoplay = autoplay_allocations_per_frame(index);
+  state.counters["autoplay_allocs_per_frame"] = autoplay.per_frame;
+  state.counters["autoplay_steady_allocs_per_frame"] = autoplay.steady_per_frame;
   level_in_play shown(index);
   state.counters["objects"] = double(shown.scene().object_count());
   state.counters["enemies"] = shown.scene().count_with_tag("Enemy");

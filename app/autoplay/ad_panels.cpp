@@ -11,7 +11,7 @@ namespace trackshot::autoplay_bot {
 // The close button is pressed one frame and released the next, as a finger taps it; the
 // loop's own pause between taps is for menus that change slowly, which an ad's end is not.
 bool answer_ad_panel(controls& c) {
-  for (const auto& overlay : c.scene().find_components<engine::ad_overlay>()) {
+  for (const auto& overlay : c.scene().components_of<engine::ad_overlay>()) {
     if (!overlay->Panel || !overlay->Panel->active_in_hierarchy()) continue;
     finger& f = c.touch();
     engine::game_object* close = overlay->CloseButton.get();

@@ -50,12 +50,14 @@ class bodyguards final : public strategy {
   void drag(controls& c, const PlayerScript& player, const aim& a) const;
 
   std::unique_ptr<strategy> walking_ = walking_strategy();
+  // One character's colliders, a list kept between frames.
+  mutable std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 std::vector<BodyGuard*> bodyguards::standing_guards(engine::scene& s, const PlayerScript& player) const {
   std::vector<BodyGuard*> out;
   const vec3 me = player.get_transform().position();
-  for (const auto& g : s.find_components<BodyGuard>())
+  for (const auto& g : s.components_of<BodyGuard>())
     if (!g->IsDied && g->object().compare_tag("Enemy") &&
         engine::distance(g->get_transform().position(), me) < engagement_range)
       out.push_back(g.get());
@@ -64,7 +66,7 @@ std::vector<BodyGuard*> bodyguards::standing_guards(engine::scene& s, const Play
 
 bool bodyguards::soldiers_left(engine::scene& s, const PlayerScript& player) const {
   const vec3 me = player.get_transform().position();
-  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Enemy"))
+  for (const engine::Ref<engine::game_object>& o : s.objects_with_tag("Enemy"))
     if (auto ai = o->get_component<ShootingAI>();
         ai && ai->MyHealth > 0 && engine::distance(o->get_transform().position(), me) < engagement_range)
       return true;
@@ -73,7 +75,8 @@ bool bodyguards::soldiers_left(engine::scene& s, const PlayerScript& player) con
 
 std::optional<aim> bodyguards::visible_part(engine::scene& s, const PlayerScript& player, const BodyGuard& g) const {
   std::optional<aim> body;
-  for (const auto& c : g.object().get_components_in_children<engine::collider>()) {
+  g.object().get_components_in_children(parts_);
+  for (const auto& c : parts_) {
     if (c->is_trigger() || first_seen(s, *player.FpsCamera, *c, player.LayerToAvoid) != c.get()) continue;
     const aim a{c, c->bounds().center};
     if (is_head(*c)) return a;

@@ -56,6 +56,8 @@ class chargers final : public strategy {
   // The character aimed at: kept while it is still a threat in sight, so the aim does not
   // swing between two that arrive at about the same time.
   engine::Ref<engine::game_object> target_;
+  // One character's colliders, a list kept between frames.
+  mutable std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 // Levels with shooting enemies keep the walking bot, which knows their walls and explosives.
@@ -80,7 +82,7 @@ std::vector<threat> chargers::threats(engine::scene& s, const PlayerScript& play
   std::vector<threat> out;
   const vec3 me = player.get_transform().position();
   constexpr float later = 1000;
-  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Enemy")) {
+  for (const engine::Ref<engine::game_object>& o : s.objects_with_tag("Enemy")) {
     const float d = engine::distance(o->get_transform().position(), me);
     if (d > engagement_range) continue;
     if (auto h = o->get_component<HockeyEnemy>(); h && h->MyHealth > 0) {
@@ -98,7 +100,8 @@ std::vector<threat> chargers::threats(engine::scene& s, const PlayerScript& play
 // threat asks for first, else the other.
 std::optional<aim> chargers::visible_part(engine::scene& s, const PlayerScript& player, const threat& t) const {
   std::optional<aim> first, other;
-  for (const auto& c : t.root->get_components_in_children<engine::collider>()) {
+  t.root->get_components_in_children(parts_);
+  for (const auto& c : parts_) {
     if (c->is_trigger() || first_seen(s, *player.FpsCamera, *c, player.LayerToAvoid) != c.get()) continue;
     std::optional<aim>& slot = is_head(*c) == t.heads_first ? first : other;
     if (!slot) slot = aim{c, c->bounds().center};

@@ -140,7 +140,7 @@ void corridors::plan(engine::scene& s, MoveToClickPoint& m) {
   planned_for_ = &m;
   guards_.clear();
   settle_ = 0;
-  for (const auto& f : s.find_components<PlayerFinder>()) {
+  for (const auto& f : s.components_of<PlayerFinder>()) {
     guard_model g;
     g.finder = f;
     for (const auto& p : f->WayTracks)
@@ -187,7 +187,7 @@ void corridors::plan(engine::scene& s, MoveToClickPoint& m) {
     loops.push_back(std::move(poses));
   }
   std::vector<engine::bounds> door_zones;
-  for (const auto& d : s.find_components<DoubleSlidingDoorController>())
+  for (const auto& d : s.components_of<DoubleSlidingDoorController>())
     if (auto box = d->object().get_component<engine::box_collider>()) door_zones.push_back(box->bounds());
   hideout_.assign(route_.size(), false);
   for (std::size_t i = 0; i < route_.size(); ++i) {

@@ -38,7 +38,7 @@ constexpr int frames_between_taps = 20;
 constexpr double continue_timeout = 10;
 
 engine::button* button_bound_to(engine::scene& s, std::string_view operation) {
-  for (const auto& b : s.find_components<engine::button>())
+  for (const auto& b : s.components_of<engine::button>())
     for (const auto& binding : b->on_click)
       if (binding.operation == operation && b->interactable()) return b.get();
   return nullptr;
@@ -201,7 +201,7 @@ bool bot::go_on() {
 
 // An ad on screen stands the game still by itself, and gives the time back when it closes.
 bool ad_holds_game(const engine::scene& s) {
-  for (const auto& overlay : s.find_components<engine::ad_overlay>())
+  for (const auto& overlay : s.components_of<engine::ad_overlay>())
     if (overlay->holding_game()) return true;
   return false;
 }

@@ -62,9 +62,9 @@ bool on_a_control(engine::scene& s, vec2 at) {
     return at.x > box.x - control_margin && at.x < box.x + box.w + control_margin &&
            at.y > box.y - control_margin && at.y < box.y + box.h + control_margin;
   };
-  for (const auto& j : s.find_components<engine::joystick>())
+  for (const auto& j : s.components_of<engine::joystick>())
     if (covers(j->object())) return true;
-  for (const auto& t : s.find_components<engine::event_trigger>())
+  for (const auto& t : s.components_of<engine::event_trigger>())
     if (covers(t->object())) return true;
   return false;
 }
@@ -92,6 +92,8 @@ class magic final : public strategy {
   bool shielding_ = false;
   bool lift_due_ = false;
   int wait_ = 0;
+  // One character's colliders, a list kept between frames.
+  mutable std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 void magic::act(controls& c) {
@@ -159,7 +161,7 @@ std::optional<tap_target> magic::on_screen(controls& c, const engine::collider& 
 
 bool magic::orb_within(const MagicPlayer& player, float range) const {
   const vec3 me = player.get_transform().position();
-  for (const auto& orb : player.scene_ref().find_components<MoveBossElement>())
+  for (const auto& orb : player.scene_ref().components_of<MoveBossElement>())
     if (orb->MovingNow && engine::distance(orb->get_transform().position(), me) < range)
       return true;
   return false;
@@ -176,7 +178,7 @@ bool magic::walking(const MagicPlayer& player) const {
 }
 
 std::optional<vec2> magic::shield_control(controls& c) const {
-  for (const auto& t : c.scene().find_components<engine::event_trigger>())
+  for (const auto& t : c.scene().components_of<engine::event_trigger>())
     for (const auto& b : t->pointer_down)
       if (b.operation == "PointerDown" && b.component == MagicPlayer::component_name)
         if (auto r = t->object().get_component<engine::rect_layout>())
@@ -187,7 +189,7 @@ std::optional<vec2> magic::shield_control(controls& c) const {
 // The nearest pickup whose source is ready.
 std::optional<tap_target> magic::pickup(controls& c, const MagicPlayer& player) const {
   std::optional<tap_target> best;
-  for (const engine::Ref<engine::game_object>& o : c.scene().find_with_tag("Fire")) {
+  for (const engine::Ref<engine::game_object>& o : c.scene().objects_with_tag("Fire")) {
     engine::transform* parent = o->get_transform().parent();
     if (!parent || !parent->object().get_component<FireElement>()) continue;
     auto col = o->get_component<engine::collider>();
@@ -202,7 +204,7 @@ std::optional<tap_target> magic::pickup(controls& c, const MagicPlayer& player) 
 
 // Whether a thrown element is already on its way to this point.
 bool magic::aimed_at(const engine::transform& t) const {
-  for (const auto& e : t.object().scene_ref().find_components<MovingElement>())
+  for (const auto& e : t.object().scene_ref().components_of<MovingElement>())
     if (e->ShouldStart && e->OrigTarget.get() == &t) return true;
   return false;
 }
@@ -212,13 +214,14 @@ bool magic::aimed_at(const engine::transform& t) const {
 std::optional<tap_target> magic::target(controls& c, const MagicPlayer& player) const {
   if (auto k = keg(c, player)) return k;
   std::optional<tap_target> best;
-  for (const engine::Ref<engine::game_object>& o : c.scene().find_with_tag("Enemy")) {
+  for (const engine::Ref<engine::game_object>& o : c.scene().objects_with_tag("Enemy")) {
     engine::transform* aim_point = nullptr;
     if (auto walker = o->get_component<MovingEnemyController>()) aim_point = walker->HitPoint.get();
     const bool boss = static_cast<bool>(o->get_component<EnemyBoss>());
     if (boss) aim_point = o->get_component<EnemyBoss>()->HitPoint.get();
     if (!aim_point || (!boss && aimed_at(*aim_point))) continue;
-    for (const auto& col : o->get_components_in_children<engine::collider>()) {
+    o->get_components_in_children(parts_);
+    for (const auto& col : parts_) {
       if (col->is_trigger()) continue;
       if (auto t = on_screen(c, *col, col->bounds().center);
           t && (!best || t->distance < best->distance)) {
@@ -233,7 +236,7 @@ std::optional<tap_target> magic::target(controls& c, const MagicPlayer& player) 
 // A keg whose blast would catch two enemies or more.
 std::optional<tap_target> magic::keg(controls& c, const MagicPlayer& player) const {
   (void)player;
-  for (const engine::Ref<engine::game_object>& o : c.scene().find_with_tag("Explosive")) {
+  for (const engine::Ref<engine::game_object>& o : c.scene().objects_with_tag("Explosive")) {
     auto charge = o->get_component<ExplodeNow>();
     if (!charge || !charge->TriggerZone || aimed_at(o->get_transform())) continue;
     auto zone = charge->TriggerZone->get_component<engine::sphere_collider>();
@@ -241,7 +244,7 @@ std::optional<tap_target> magic::keg(controls& c, const MagicPlayer& player) con
     const vec3 centre = charge->TriggerZone->get_transform().position();
     const float reach = zone->radius() * 0.85f;
     int caught = 0;
-    for (const engine::Ref<engine::game_object>& e : c.scene().find_with_tag("Enemy"))
+    for (const engine::Ref<engine::game_object>& e : c.scene().objects_with_tag("Enemy"))
       if (e->get_component<MovingEnemyController>() &&
           engine::distance(e->get_transform().position(), centre) < reach)
         ++caught;

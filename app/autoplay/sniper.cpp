@@ -49,13 +49,16 @@ class sniper final : public strategy {
   [[nodiscard]] std::optional<aim> visible_part(engine::scene& s, const engine::transform& cam,
                                                 const engine::game_object& root) const;
   [[nodiscard]] bool on_target(engine::scene& s, const engine::transform& cam, const aim& a) const;
+  // One character's colliders, a list kept between frames.
+  mutable std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 std::optional<aim> sniper::visible_part(engine::scene& s, const engine::transform& cam,
                                         const engine::game_object& root) const {
   std::optional<aim> best;
   float best_size = 0;
-  for (const auto& c : root.get_components_in_children<engine::collider>()) {
+  root.get_components_in_children(parts_);
+  for (const auto& c : parts_) {
     if (c->is_trigger() || c->object().compare_tag("Gun")) continue;
     if (first_seen(s, cam, *c, SniperScope::instance->LayerToHit) != c.get()) continue;
     // The broadest part that shows (the chest before the head).
@@ -69,15 +72,15 @@ std::optional<aim> sniper::visible_part(engine::scene& s, const engine::transfor
 }
 
 std::optional<aim> sniper::guard_in_sight(engine::scene& s, const engine::transform& cam) const {
-  for (const auto& g : s.find_components<BodyGuard>())
+  for (const auto& g : s.components_of<BodyGuard>())
     if (!g->IsDied && g->object().compare_tag("Enemy"))
       if (auto a = visible_part(s, cam, g->object())) return a;
   return std::nullopt;
 }
 
 std::optional<aim> sniper::drum_among_enemies(engine::scene& s, const engine::transform& cam) const {
-  const std::vector<engine::Ref<engine::game_object>> enemies = s.find_with_tag("Enemy");
-  for (const engine::Ref<engine::game_object>& drum : s.find_with_tag("Explosive")) {
+  const std::vector<engine::Ref<engine::game_object>>& enemies = s.objects_with_tag("Enemy");
+  for (const engine::Ref<engine::game_object>& drum : s.objects_with_tag("Explosive")) {
     auto mesh = drum->get_component<engine::mesh_renderer>();
     engine::transform* blast = drum->get_transform().child(0);
     if (!mesh || !mesh->enabled() || !blast) continue;
@@ -101,7 +104,7 @@ std::optional<aim> sniper::drum_among_enemies(engine::scene& s, const engine::tr
 std::optional<aim> sniper::nearest_enemy(engine::scene& s, const engine::transform& cam) const {
   std::optional<aim> best;
   float best_off = std::numeric_limits<float>::max();
-  for (const engine::Ref<engine::game_object>& e : s.find_with_tag("Enemy"))
+  for (const engine::Ref<engine::game_object>& e : s.objects_with_tag("Enemy"))
     if (auto a = visible_part(s, cam, *e))
       if (const float off = off_aim(cam, a->point); off < best_off) {
         best_off = off;

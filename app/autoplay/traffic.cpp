@@ -40,12 +40,14 @@ class traffic final : public strategy {
 
  private:
   [[nodiscard]] static MovingCars* most_urgent(engine::scene& s);
+  // The car's colliders, a list kept between frames.
+  std::vector<engine::Ref<engine::collider>> parts_;
 };
 
 MovingCars* traffic::most_urgent(engine::scene& s) {
   MovingCars* best = nullptr;
   float best_left = std::numeric_limits<float>::max();
-  for (const auto& car : s.find_components<MovingCars>()) {
+  for (const auto& car : s.components_of<MovingCars>()) {
     if (car->IsDead || car->StopMoveToWaypoint) continue;
     if (const float left = distance_left(*car); left < best_left) {
       best_left = left;
@@ -65,7 +67,7 @@ void traffic::act(controls& c) {
   engine::scene& s = c.scene();
   MovingCars* car = most_urgent(s);
   const bool calm = !car || !car->CanStart || distance_left(*car) > truck_time_distance;
-  for (const auto& truck : s.find_components<MoveTruck>())
+  for (const auto& truck : s.components_of<MoveTruck>())
     if (calm && active(truck->MoveBtn) && !truck->MoveNow && c.tap("MoveToNextWaypoint")) return;
   const bool halted = active(gm.TouchPad);
   if (!halted || !car || !car->CanStart || !c.options().fire) {
@@ -74,7 +76,8 @@ void traffic::act(controls& c) {
   }
   // The car's body, which the player's shots strike.
   const engine::collider* body = nullptr;
-  for (const auto& col : car->object().get_components_in_children<engine::collider>())
+  car->object().get_components_in_children(parts_);
+  for (const auto& col : parts_)
     if (col->is_active_and_enabled() && !col->is_trigger()) {
       body = col.get();
       break;

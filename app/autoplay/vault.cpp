@@ -94,7 +94,7 @@ void vault::start(engine::scene& s) {
   cover_ = nullptr;
   if (finder_ && finder_->CodeTxt) {
     const vec2 label_at = screen_rect(finder_->CodeTxt->object()).center();
-    for (const auto& b : s.find_components<BrushTest>())
+    for (const auto& b : s.components_of<BrushTest>())
       if (screen_rect(b->object()).contains(label_at)) cover_ = b;
   }
   strokes_.clear();
@@ -137,7 +137,7 @@ bool vault::slide(controls& c, vec2 to) {
 
 // The brush takes the grime nearest to it, one patch after another, without lifting.
 void vault::wipe(controls& c) {
-  const std::vector<engine::Ref<engine::game_object>> grime = c.scene().find_with_tag("Images");
+  const std::vector<engine::Ref<engine::game_object>>& grime = c.scene().objects_with_tag("Images");
   if (grime.empty() || !brush_) {
     phase_ = phase::park;
     return;
@@ -234,7 +234,7 @@ void vault::scratch(controls& c) {
 }
 
 engine::button* vault::key_for(engine::scene& s, const std::string& operation, const std::string& argument) const {
-  for (const auto& b : s.find_components<engine::button>())
+  for (const auto& b : s.components_of<engine::button>())
     for (const auto& binding : b->on_click)
       if (binding.component == CodeKeypad::component_name && binding.operation == operation &&
           binding.arguments == argument && binding.target.get() == &keypad_->object())

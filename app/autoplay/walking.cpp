@@ -48,9 +48,12 @@ class walking final : public strategy {
   [[nodiscard]] std::optional<aim> enemy_part(engine::scene& s, PlayerScript& player, bool heads);
   [[nodiscard]] std::optional<aim> farthest_enemy(engine::scene& s, PlayerScript& player);
   [[nodiscard]] std::optional<aim> cover_of_hidden_enemy(engine::scene& s, PlayerScript& player);
-  [[nodiscard]] std::vector<ShootingAI*> living_enemies(engine::scene& s, PlayerScript& player);
+  [[nodiscard]] const std::vector<ShootingAI*>& living_enemies(engine::scene& s, PlayerScript& player);
 
   bool farthest_first_ = false;
+  // Lists kept between frames: the living enemies, one enemy's colliders, one wall piece's.
+  std::vector<ShootingAI*> enemies_;
+  std::vector<engine::Ref<engine::collider>> parts_, piece_parts_;
 };
 
 void walking::act(controls& c) {
@@ -96,7 +99,8 @@ std::optional<aim> walking::visible_piece(engine::scene& s, PlayerScript& player
   std::optional<aim> best;
   float best_off = std::numeric_limits<float>::max();
   for (engine::transform* piece : wall.get_transform().children()) {
-    for (const auto& c : piece->object().get_components<engine::collider>()) {
+    piece->object().get_components(piece_parts_);
+    for (const auto& c : piece_parts_) {
       engine::collider* seen = nullptr;
       if (!c->is_active_and_enabled() || c->is_trigger() || !sees(s, player, *c, &seen)) continue;
       const vec3 point = seen->bounds().center;
@@ -109,10 +113,11 @@ std::optional<aim> walking::visible_piece(engine::scene& s, PlayerScript& player
   return best;
 }
 
-std::vector<ShootingAI*> walking::living_enemies(engine::scene& s, PlayerScript& player) {
-  std::vector<ShootingAI*> out;
+const std::vector<ShootingAI*>& walking::living_enemies(engine::scene& s, PlayerScript& player) {
+  std::vector<ShootingAI*>& out = enemies_;
+  out.clear();
   const vec3 me = player.get_transform().position();
-  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Enemy"))
+  for (const engine::Ref<engine::game_object>& o : s.objects_with_tag("Enemy"))
     if (auto ai = o->get_component<ShootingAI>(); ai && ai->MyHealth > 0 &&
                                                   engine::distance(o->get_transform().position(), me) < engagement_range)
       out.push_back(ai.get());
@@ -121,9 +126,9 @@ std::vector<ShootingAI*> walking::living_enemies(engine::scene& s, PlayerScript&
 
 // An explosive whose blast (its first child's sphere) would take two enemies or more.
 std::optional<aim> walking::explosive_among_enemies(engine::scene& s, PlayerScript& player) {
-  const std::vector<ShootingAI*> enemies = living_enemies(s, player);
+  const std::vector<ShootingAI*>& enemies = living_enemies(s, player);
   if (enemies.size() < 2) return std::nullopt;
-  for (const engine::Ref<engine::game_object>& o : s.find_with_tag("Explosive")) {
+  for (const engine::Ref<engine::game_object>& o : s.objects_with_tag("Explosive")) {
     auto wall = o->get_component_in_children<DestroyWall>();
     engine::transform* blast = o->get_transform().child(0);
     if (!wall || wall->IsBoom || !blast) continue;
@@ -145,7 +150,8 @@ std::optional<aim> walking::enemy_part(engine::scene& s, PlayerScript& player, b
   std::optional<aim> best;
   float best_off = std::numeric_limits<float>::max();
   for (ShootingAI* e : living_enemies(s, player)) {
-    for (const auto& c : e->object().get_components_in_children<engine::collider>()) {
+    e->object().get_components_in_children(parts_);
+    for (const auto& c : parts_) {
       if (c->is_trigger() || (heads && !is_head(*c))) continue;
       engine::collider* seen = nullptr;
       if (!sees(s, player, *c, &seen)) continue;
@@ -167,7 +173,8 @@ std::optional<aim> walking::farthest_enemy(engine::scene& s, PlayerScript& playe
     const float d = engine::distance(e->get_transform().position(), me);
     if (d <= best_distance) continue;
     std::optional<aim> part;
-    for (const auto& c : e->object().get_components_in_children<engine::collider>()) {
+    e->object().get_components_in_children(parts_);
+    for (const auto& c : parts_) {
       engine::collider* seen = nullptr;
       if (c->is_trigger() || !sees(s, player, *c, &seen)) continue;
       part = aim{c, c->bounds().center};

@@ -6,6 +6,11 @@
 #include "platform/store/key_store.hpp"
 
 namespace engine {
+namespace {
+// Copies made ahead of every template that a component names (tracers, impacts, labels ...),
+// so that a fight's first spawns take parked copies instead of building them mid-frame.
+constexpr std::size_t copies_ahead = 32;
+}  // namespace
 
 scene_runner::scene_runner(const component_registry& registry, scene_services services, settings s)
     : registry_(registry), services_(services), settings_(std::move(s)) {}
@@ -31,6 +36,7 @@ std::vector<load_error> scene_runner::load() {
   options.seed = scene_seed_;
   auto result = scene_loader(registry_).load_file(settings_.scene_file, std::move(options));
   scene_ = std::move(result.loaded);
+  if (scene_) (void)scene_->prepare_copies(copies_ahead);
   return result.errors;
 }
 
@@ -79,6 +85,7 @@ std::vector<load_error> scene_runner::reload() {
   // destroyed (a singleton let go) touches the new one.
   scene_.reset();
   scene_ = std::move(result.loaded);
+  (void)scene_->prepare_copies(copies_ahead);
   refused_reload_ = false;
   scene_->start();
   ++reloads_;

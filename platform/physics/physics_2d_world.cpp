@@ -149,7 +149,8 @@ void physics_2d_world::deliver(collider_2d& receiver, collider_2d& other, contac
     if (!o || !o->active_in_hierarchy()) continue;
     for (std::size_t i = 0; i < o->components().size(); ++i) {
       component& c = *o->components()[i];
-      if (!c.is_active_and_enabled() || c.destroy_pending()) continue;
+      if (!c.is_active_and_enabled() || c.destroy_pending() || !c.handles_contacts(component::trigger_2d_events))
+        continue;
       scene_.dispatch([&] {
         switch (phase) {
           case contact_phase::enter:

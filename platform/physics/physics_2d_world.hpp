@@ -4,8 +4,8 @@
 //
 // Each physics step, the pairs of overlapping 2D colliders (edges touching count) in which at
 // least one side is a trigger or has a Rigidbody2D are compared with the previous step's, and
-// the on_trigger_enter_2d / stay / exit callbacks go to every live component of both objects,
-// ordered by the colliders' ids. A collider that is disabled, deactivated or destroyed exits
+// the on_trigger_enter_2d / stay / exit callbacks go to every live component of both objects
+// whose type handles them, ordered by the colliders' ids. A collider that is disabled, deactivated or destroyed exits
 // its pairs at once.
 
 #include <memory>

@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.hpp"
 
+#include <array>
+
 #include "platform/physics/bullet_world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -89,23 +91,47 @@ void physics_world::deliver(const contact_event& e) {
   }
 }
 
-// Every live component of the receiver's object, then of the object of the body carrying it.
-template <class F>
-void physics_world::for_each_receiver(collider& receiver, F&& f) {
-  game_object* targets[2] = {&receiver.object(), nullptr};
+namespace {
+
+// The receiver's object, then the object of the body carrying it (if another).
+std::array<game_object*, 2> receiving_objects(collider& receiver) {
+  std::array<game_object*, 2> targets = {&receiver.object(), nullptr};
   if (rigid_body* body = bullet_world::carrier(receiver); body && &body->object() != targets[0])
     targets[1] = &body->object();
-  for (game_object* o : targets) {
+  return targets;
+}
+
+bool receives(const component& c, unsigned kind) {
+  return c.is_active_and_enabled() && !c.destroy_pending() && c.handles_contacts(kind);
+}
+
+}  // namespace
+
+// Every live component of the receiving objects whose type handles this kind of event. The
+// index walk reads the list as it is when it gets there, so a component added, disabled or
+// destroyed by an earlier callback is seen as it was before the filter.
+template <class F>
+void physics_world::for_each_receiver(collider& receiver, unsigned kind, F&& f) {
+  for (game_object* o : receiving_objects(receiver)) {
     if (!o || !o->active_in_hierarchy()) continue;
     for (std::size_t i = 0; i < o->components().size(); ++i) {
       component& c = *o->components()[i];
-      if (c.is_active_and_enabled() && !c.destroy_pending()) scene_.dispatch([&] { f(c); });
+      if (receives(c, kind)) scene_.dispatch([&] { f(c); });
     }
   }
 }
 
+bool physics_world::has_receiver(collider& receiver, unsigned kind) {
+  for (game_object* o : receiving_objects(receiver)) {
+    if (!o || !o->active_in_hierarchy()) continue;
+    for (const auto& c : o->components())
+      if (receives(*c, kind)) return true;
+  }
+  return false;
+}
+
 void physics_world::deliver_trigger(collider& receiver, collider& other, contact_phase phase) {
-  for_each_receiver(receiver, [&](component& c) {
+  for_each_receiver(receiver, component::trigger_events, [&](component& c) {
     switch (phase) {
       case contact_phase::enter:
         c.on_trigger_enter(other);
@@ -122,6 +148,8 @@ void physics_world::deliver_trigger(collider& receiver, collider& other, contact
 
 void physics_world::deliver_collision(collider& receiver, collider& other, const contact_event& e,
                                       bool flip) {
+  // Nobody to tell: the event's record is not worth building.
+  if (!has_receiver(receiver, component::collision_events)) return;
   scratch_.collider = Ref<collider>(other);
   scratch_.rigidbody = Ref<rigid_body>(bullet_world::carrier(other));
   scratch_.object = Ref<game_object>(other.object());
@@ -140,7 +168,7 @@ void physics_world::deliver_collision(collider& receiver, collider& other, const
       }
     }
   }
-  for_each_receiver(receiver, [&](component& c) {
+  for_each_receiver(receiver, component::collision_events, [&](component& c) {
     switch (e.phase) {
       case contact_phase::enter:
         c.on_collision_enter(scratch_);

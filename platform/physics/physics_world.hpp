@@ -5,8 +5,8 @@
 // A step: settings changed on colliders and bodies and transforms moved by code go to the
 // simulation; it advances one fixed step; dynamic bodies write their poses back; then the
 // touching pairs are compared with the previous step's and the trigger and collision events
-// are delivered, ordered by the colliders' ids, to every live component of both objects (and
-// of the object of the body that carries a child collider). Nothing changes the simulation
+// are delivered, ordered by the colliders' ids, to every live component whose type handles
+// them on both objects (and on the object of the body that carries a child collider). Nothing changes the simulation
 // while it steps: the events are gathered first and delivered after.
 //
 // Contacts count for a pair when at least one side has a rigid body. Triggers see dynamic and
@@ -99,7 +99,8 @@ class physics_world : public scene_system {
   void deliver_trigger(collider& receiver, collider& other, contact_phase phase);
   void deliver_collision(collider& receiver, collider& other, const contact_event& e, bool flip);
   template <class F>
-  void for_each_receiver(collider& receiver, F&& f);
+  void for_each_receiver(collider& receiver, unsigned kind, F&& f);
+  [[nodiscard]] static bool has_receiver(collider& receiver, unsigned kind);
   [[nodiscard]] bool sees_triggers(query_triggers t) const;
 
   scene& scene_;

@@ -73,6 +73,20 @@ class component : public handle_target {
     all_frame_callbacks = 7,
   };
   [[nodiscard]] virtual unsigned frame_callbacks() const { return all_frame_callbacks; }
+  // Likewise for contact events: physics hands an event only to components whose type has code
+  // for that kind of event, in the same walk and order as ever.
+  enum contact_bits : unsigned {
+    trigger_events = 1,
+    collision_events = 2,
+    trigger_2d_events = 4,
+    all_contact_events = 7,
+  };
+  [[nodiscard]] virtual unsigned contact_callbacks() const { return all_contact_events; }
+  // contact_callbacks() & kinds, asked once and then kept (a component never changes type).
+  [[nodiscard]] bool handles_contacts(unsigned kinds) const {
+    if (contact_bits_ == contact_bits_unknown) contact_bits_ = std::uint8_t(contact_callbacks());
+    return (contact_bits_ & kinds) != 0;
+  }
 
   // Timed routines owned by this component.
   routine_id start_routine(routine r);
@@ -116,6 +130,8 @@ class component : public handle_target {
   bool first_frame_done_ = false;
   bool destroy_pending_ = false;
   std::uint64_t live_since_ = 0;  // the frame in which it went live; callbacks start the next
+  static constexpr std::uint8_t contact_bits_unknown = 0xff;
+  mutable std::uint8_t contact_bits_ = contact_bits_unknown;
 };
 
 // Base for concrete components: gives the type name and the copy used by templates.
@@ -131,6 +147,22 @@ class behaviour : public Base {
     return (std::is_same_v<decltype(&Derived::on_frame), none> ? 0u : component::frame_callback) |
            (std::is_same_v<decltype(&Derived::on_late_frame), none> ? 0u : component::late_frame_callback) |
            (std::is_same_v<decltype(&Derived::on_physics_step), none> ? 0u : component::physics_step_callback);
+  }
+  [[nodiscard]] unsigned contact_callbacks() const override {
+    using trigger = void (component::*)(collider&);
+    using touch = void (component::*)(const collision&);
+    using trigger_2d = void (component::*)(collider_2d&);
+    const bool triggers = !std::is_same_v<decltype(&Derived::on_trigger_enter), trigger> ||
+                          !std::is_same_v<decltype(&Derived::on_trigger_stay), trigger> ||
+                          !std::is_same_v<decltype(&Derived::on_trigger_exit), trigger>;
+    const bool collisions = !std::is_same_v<decltype(&Derived::on_collision_enter), touch> ||
+                            !std::is_same_v<decltype(&Derived::on_collision_stay), touch> ||
+                            !std::is_same_v<decltype(&Derived::on_collision_exit), touch>;
+    const bool triggers_2d = !std::is_same_v<decltype(&Derived::on_trigger_enter_2d), trigger_2d> ||
+                             !std::is_same_v<decltype(&Derived::on_trigger_stay_2d), trigger_2d> ||
+                             !std::is_same_v<decltype(&Derived::on_trigger_exit_2d), trigger_2d>;
+    return (triggers ? component::trigger_events : 0u) | (collisions ? component::collision_events : 0u) |
+           (triggers_2d ? component::trigger_2d_events : 0u);
   }
   [[nodiscard]] std::unique_ptr<component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));

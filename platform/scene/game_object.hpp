@@ -69,8 +69,7 @@ class game_object : public handle_target {
   template <class T>
   [[nodiscard]] std::vector<Ref<T>> get_components() const {
     std::vector<Ref<T>> out;
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending()) out.emplace_back(t);
+    get_components(out);
     return out;
   }
   // Itself first, then descendants depth first; inactive ones only when asked.
@@ -87,6 +86,19 @@ class game_object : public handle_target {
     std::vector<Ref<T>> out;
     collect_in_children<T>(out, include_inactive);
     return out;
+  }
+  // The same two answers into a list the caller keeps (cleared first), so that asking every
+  // frame allocates nothing once the list has grown.
+  template <class T>
+  void get_components(std::vector<Ref<T>>& out) const {
+    out.clear();
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending()) out.emplace_back(t);
+  }
+  template <class T>
+  void get_components_in_children(std::vector<Ref<T>>& out, bool include_inactive = false) const {
+    out.clear();
+    collect_in_children<T>(out, include_inactive);
   }
   // Itself first, then each ancestor.
   template <class T>

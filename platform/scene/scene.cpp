@@ -55,6 +55,8 @@ scene::scene(scene_services services, std::uint64_t seed)
   memos_.reserve(32);  // one per type asked for; a long list would still work
   order_scratch_.reserve(1024);
   destroys_.reserve(64);
+  destroy_order_.reserve(64);
+  destroy_stack_.reserve(64);
 }
 
 scene::~scene() {
@@ -135,6 +137,34 @@ scene::lookup_memo& scene::memo(const void* key) const {
   for (auto& [k, m] : memos_)
     if (k == key) return m;
   return memos_.emplace_back(key, lookup_memo{}).second;
+}
+
+scene::list_memo_base* scene::find_list_memo(const void* key) const {
+  for (auto& [k, m] : list_memos_)
+    if (k == key) return m.get();
+  return nullptr;
+}
+
+scene::list_memo_base& scene::keep_list_memo(const void* key, std::unique_ptr<list_memo_base> m) const {
+  return *list_memos_.emplace_back(key, std::move(m)).second;
+}
+
+const std::vector<Ref<game_object>>& scene::objects_with_tag(std::string_view tag) const {
+  tag_memo* m = nullptr;
+  for (const auto& t : tag_memos_)
+    if (t->tag == tag) m = t.get();
+  if (!m) {
+    m = tag_memos_.emplace_back(std::make_unique<tag_memo>()).get();
+    m->tag = tag;
+  }
+  if (m->version != tag_version()) {
+    m->items.clear();
+    for_each_object([&](game_object& o) {
+      if (o.active_in_hierarchy_ && !o.destroy_pending_ && o.tag_ == tag) m->items.emplace_back(o);
+    });
+    m->version = tag_version();
+  }
+  return m->items;
 }
 
 void scene::go_live(component& c) {
@@ -298,7 +328,10 @@ void scene::destroy(game_object& obj, float delay) {
     destroy_immediate(obj);
     return;
   }
-  if (delay <= 0) obj.destroy_pending_ = true;
+  if (delay <= 0) {
+    obj.destroy_pending_ = true;
+    ++doomed_;
+  }
   destroys_.push_back({Ref<game_object>(obj), {}, clock_.time() + std::max(0.0f, delay)});
 }
 
@@ -327,6 +360,7 @@ void scene::destroy_tree(game_object& obj) {
   for (std::size_t i = order_base; i < destroy_order_.size(); ++i) {
     game_object* o = destroy_order_[i];
     o->destroy_pending_ = true;
+    ++doomed_;
     tweens_.kill_all(*o);
     for (auto& c : o->components_)
       if (c->created_) dispatch([&] { c->on_destroyed(); });

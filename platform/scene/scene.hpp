@@ -64,13 +64,26 @@ class scene {
   template <class T>
   [[nodiscard]] std::vector<Ref<T>> find_components(bool include_inactive = false) const {
     std::vector<Ref<T>> out;
-    for_each_object([&](game_object& o) {
-      if (include_inactive || o.active_in_hierarchy())
-        for (const auto& c : o.components())
-          if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending()) out.emplace_back(t);
-    });
+    collect_components(out, include_inactive);
     return out;
   }
+  // find_components' answer for active objects, kept until presence_version() moves, so asking
+  // every frame neither walks the scene nor allocates. The list is the scene's: it holds until
+  // the next call for T made after the scene changed.
+  template <class T>
+  [[nodiscard]] const std::vector<Ref<T>>& components_of() const {
+    auto& m = list_memo_for<T>();
+    if (m.version != presence_version()) {
+      m.items.clear();
+      collect_components(m.items, false);
+      m.version = presence_version();
+    }
+    return m.items;
+  }
+  // find_with_tag's answer, kept likewise until something it reads changes (the hierarchy, an
+  // activity, a retag, an object marked for destruction). It holds until the next call for the
+  // same tag made after such a change.
+  [[nodiscard]] const std::vector<Ref<game_object>>& objects_with_tag(std::string_view tag) const;
   // The answer is kept until the hierarchy, a component's removal or an activity changes, so
   // asking every frame costs a table look-up.
   template <class T>
@@ -176,6 +189,13 @@ class scene {
   void note_layout_input() { ++layout_inputs_; }
   // Copies waiting in pools for reuse, over all originals.
   [[nodiscard]] std::size_t pooled_count() const;
+  // Makes copies ahead, parked in the pool of their original's line as destroyed copies are,
+  // so that the first spawns of a fight build nothing: up to `count` for one original, or for
+  // every template that a component names in a reference field. Nothing joins the scene and no
+  // callback runs; a later instantiate takes one as it takes any parked copy. Returns how many
+  // were made.
+  std::size_t prepare_copies(const game_object& original, std::size_t count);
+  std::size_t prepare_copies(std::size_t per_template);
 
   // Internal: called by game_object, component and transform.
   void on_component_added(game_object& obj, component& c);
@@ -195,6 +215,38 @@ class scene {
 
   template <class T>
   static constexpr char memo_key = 0;
+  template <class T>
+  void collect_components(std::vector<Ref<T>>& out, bool include_inactive) const {
+    for_each_object([&](game_object& o) {
+      if (include_inactive || o.active_in_hierarchy())
+        for (const auto& c : o.components())
+          if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending()) out.emplace_back(t);
+    });
+  }
+  // Remembered lists, one per type or tag asked for; each lives on its own so a list handed out
+  // stays where it is while others are added.
+  struct list_memo_base {
+    virtual ~list_memo_base() = default;
+    std::uint64_t version = ~std::uint64_t(0);
+  };
+  template <class T>
+  struct list_memo final : list_memo_base {
+    std::vector<Ref<T>> items;
+  };
+  struct tag_memo {
+    std::string tag;
+    std::uint64_t version = ~std::uint64_t(0);
+    std::vector<Ref<game_object>> items;
+  };
+  [[nodiscard]] list_memo_base* find_list_memo(const void* key) const;
+  list_memo_base& keep_list_memo(const void* key, std::unique_ptr<list_memo_base> m) const;
+  template <class T>
+  [[nodiscard]] list_memo<T>& list_memo_for() const {
+    if (list_memo_base* m = find_list_memo(&memo_key<T>)) return static_cast<list_memo<T>&>(*m);
+    return static_cast<list_memo<T>&>(keep_list_memo(&memo_key<T>, std::make_unique<list_memo<T>>()));
+  }
+  // What a tag search reads: lookup_version() and objects marked for destruction.
+  [[nodiscard]] std::uint64_t tag_version() const { return lookup_version() + doomed_; }
   template <class F>
   static void walk(transform& t, F& f) {
     f(t.object());
@@ -233,6 +285,8 @@ class scene {
   };
   [[nodiscard]] copy_pool* pool_for(std::uint32_t line);
   [[nodiscard]] static bool poolable(const game_object& obj);
+  [[nodiscard]] static bool poolable_source(const game_object& obj);
+  game_object& build_parked(const game_object& src, game_object* parent, copy_pool& pool);
   [[nodiscard]] static bool same_shape(const game_object& parked, const game_object& source);
   [[nodiscard]] game_object* take_parked(const game_object& original, copy_pool*& from);
   bool park(game_object& root);
@@ -273,6 +327,9 @@ class scene {
   std::uint64_t enables_ = 0;
   std::uint64_t retags_ = 0;
   mutable std::vector<std::pair<const void*, lookup_memo>> memos_;
+  mutable std::vector<std::pair<const void*, std::unique_ptr<list_memo_base>>> list_memos_;
+  mutable std::vector<std::unique_ptr<tag_memo>> tag_memos_;
+  std::uint64_t doomed_ = 0;
   bool first_frames_pending_ = false;
   bool started_ = false;
   bool reload_requested_ = false;

@@ -16,7 +16,103 @@ namespace engine {
 namespace {
 // A burst of spawns beyond this many parked copies of one line is freed, not kept.
 constexpr std::size_t most_parked_per_line = 256;
+
+// Gathers the template roots that reference fields point at (the originals a spawn copies).
+class template_finder final : public field_visitor {
+ public:
+  explicit template_finder(std::vector<const game_object*>& found) : found_(found) {}
+  void visit(std::string_view, bool&) override {}
+  void visit(std::string_view, int&) override {}
+  void visit(std::string_view, float&) override {}
+  void visit(std::string_view, std::string&) override {}
+  void visit(std::string_view, vec2&) override {}
+  void visit(std::string_view, vec3&) override {}
+  void visit(std::string_view, quat&) override {}
+  void visit(std::string_view, color&) override {}
+  void visit(std::string_view, layer_mask&) override {}
+  void visit_enum(std::string_view, int&, std::span<const std::string_view>) override {}
+  void visit_ref(std::string_view, ref_base& r, const ref_type&) override {
+    const game_object* o = owner_of(r.target());
+    if (!o || !o->is_template() || o->get_transform().parent()) return;
+    if (std::find(found_.begin(), found_.end(), o) == found_.end()) found_.push_back(o);
+  }
+  void visit_list(std::string_view, list_access& l) override {
+    for (std::size_t i = 0; i < l.size(); ++i) l.visit_element(*this, i);
+  }
+  void visit_record(std::string_view, record_access& r) override { r.visit_fields(*this); }
+
+ private:
+  static const game_object* owner_of(handle_target* t) {
+    if (auto* o = dynamic_cast<game_object*>(t)) return o;
+    if (auto* tr = dynamic_cast<transform*>(t)) return &tr->object();
+    if (auto* c = dynamic_cast<component*>(t); c && c->has_owner()) return &c->object();
+    return nullptr;
+  }
+  std::vector<const game_object*>& found_;
+};
 }  // namespace
+
+std::size_t scene::prepare_copies(std::size_t per_template) {
+  std::vector<const game_object*> named;
+  template_finder finder(named);
+  for (const auto& o : owned_)
+    for (const auto& c : o->components_) c->fields(finder);
+  std::size_t made = 0;
+  for (const game_object* t : named) made += prepare_copies(*t, per_template);
+  return made;
+}
+
+std::size_t scene::prepare_copies(const game_object& original, std::size_t count) {
+  if (!poolable_source(original)) return 0;
+  if (original.copy_line_ == 0) original.copy_line_ = ++copy_lines_;
+  copy_pool* pool = pool_for(original.copy_line_);
+  if (!pool) {
+    pools_.push_back({original.copy_line_, {}, {}});
+    pool = &pools_.back();
+  }
+  count = std::min(count, most_parked_per_line);
+  std::size_t made = 0;
+  for (; pool->roots.size() < count; ++made) pool->roots.push_back(&build_parked(original, nullptr, *pool));
+  return made;
+}
+
+// Whether copies of the tree could be parked once destroyed (park's own test, on the source).
+bool scene::poolable_source(const game_object& obj) {
+  if (obj.survive_reload_) return false;
+  for (const transform* c : obj.transform_.children_)
+    if (!poolable_source(c->object())) return false;
+  return true;
+}
+
+// A parked tree made straight from the source, as park_tree leaves a destroyed copy: it never
+// joins the scene, runs no callback and takes no place in the owned list until a copy takes it.
+game_object& scene::build_parked(const game_object& src, game_object* parent, copy_pool& pool) {
+  auto fresh = std::make_unique<game_object>(*this, src.name_);
+  game_object& o = *fresh;
+  if (parent) {
+    o.transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&o.transform_);
+  }
+  // Room for the components as a copy holds them, so that taking it allocates nothing.
+  o.components_.reserve(src.components_.size());
+  o.parked_.reserve(src.components_.size());
+  for (const auto& c : src.components_) {
+    component* part = c->clone().release();
+    const std::type_info* type = &typeid(*part);
+    if (part->reset_by_assignment()) {
+      o.parked_.push_back({part, nullptr, type, nullptr});
+    } else {
+      void* memory = dynamic_cast<void*>(part);
+      const component::husk_release release = part->husk_releaser();
+      part->~component();
+      o.parked_.push_back({nullptr, memory, type, release});
+    }
+  }
+  o.owned_index_ = pool.parked.size();
+  pool.parked.push_back(std::move(fresh));
+  for (const transform* child : src.transform_.children_) build_parked(child->object(), &o, pool);
+  return o;
+}
 
 std::size_t scene::pooled_count() const {
   std::size_t n = 0;

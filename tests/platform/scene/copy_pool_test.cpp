@@ -332,3 +332,73 @@ TEST_F(CopyPool, ALineThatChangedShapeBuildsAnew) {
   EXPECT_EQ(s.pooled_count(), 0u) << "the parked copy no longer fits and is freed";
   EXPECT_TRUE(b.get_component<recorder>());
 }
+
+TEST_F(CopyPool, ACopyMadeAheadIsWhatANewCopyWouldBe) {
+  const template_case cases[] = {
+      {"routine and inner reference", with_routine},
+      {"body, collider and own copy rules", with_body},
+      {"children, one inactive", with_children},
+      {"text on a canvas", with_text},
+  };
+  for (const template_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene sc;
+    game_object& tmpl = c.build(sc, j);
+    engine::transform* parent = tmpl.get_transform().parent();
+    sc.make_template(tmpl);
+    sc.start();
+    sc.run_frame(frame_dt);
+    const std::size_t objects = sc.object_count();
+    (void)j.take();
+    EXPECT_EQ(sc.prepare_copies(tmpl, 1), 1u);
+    EXPECT_EQ(sc.prepare_copies(tmpl, 1), 0u) << "one is waiting already";
+    EXPECT_EQ(sc.object_count(), objects) << "nothing joins the scene";
+    EXPECT_EQ(sc.pooled_count(), 1u);
+    for (const std::string& line : j.take())
+      EXPECT_TRUE(line == "copied" || line == "dtor") << line << ": no callback runs for a copy made ahead";
+
+    game_object& ahead = sc.instantiate(tmpl, {1, 2, 3}, engine::identity_rotation(), parent);
+    EXPECT_EQ(sc.pooled_count(), 0u) << "the copy made ahead is taken";
+    const strings ahead_started = j.take();
+    game_object& twin = sc.instantiate(tmpl, {1, 2, 3}, engine::identity_rotation(), parent);
+    EXPECT_EQ(ahead_started, j.take());
+    EXPECT_EQ(describe(ahead), describe(twin));
+    const auto& siblings = parent ? parent->children() : sc.root_transforms();
+    ASSERT_GE(siblings.size(), 2u);
+    EXPECT_EQ(siblings[siblings.size() - 2], &ahead.get_transform()) << "in the place a new copy takes";
+    if (auto k = ahead.get_component<counter>()) {
+      EXPECT_EQ(k->inner.get(), &ahead.get_transform().child(0)->object()) << "mapped to the copy";
+      sc.run_frame(frame_dt);
+      sc.run_frame(frame_dt);
+      EXPECT_EQ(k->frames, twin.get_component<counter>()->frames);
+      EXPECT_GT(k->frames, 0);
+    }
+    if (auto r = ahead.get_component<recorder>()) {
+      EXPECT_EQ(r->target.get(), &ahead.get_transform().child(1)->object());
+      EXPECT_FALSE(ahead.get_transform().child(1)->object().active_self());
+    }
+  }
+}
+
+// Only the templates that some component names are made ahead; a reference to a template's
+// own part names no original.
+TEST_F(CopyPool, TheTemplatesThatComponentsNameAreMadeAhead) {
+  auto& shot = s.create_object("Shot");
+  shot.add_component<counter>();
+  auto& big = s.create_object("Big");
+  auto& part = s.create_object("Part", &big);
+  big.add_component<counter>().inner = engine::Ref<game_object>(part);
+  s.make_template(shot);
+  s.make_template(big);
+  auto& gun = s.create_object("Gun");
+  gun.add_component<counter>().inner = engine::Ref<game_object>(shot);
+  s.start();
+  EXPECT_EQ(s.prepare_copies(3), 3u);
+  EXPECT_EQ(s.pooled_count(), 3u);
+  EXPECT_EQ(s.prepare_copies(3), 0u);
+  game_object& fired = s.instantiate(shot);
+  EXPECT_EQ(s.pooled_count(), 2u);
+  EXPECT_EQ(fired.name(), "Shot");
+  s.instantiate(big);
+  EXPECT_EQ(s.pooled_count(), 2u) << "Big was built new";
+}
