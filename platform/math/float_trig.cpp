@@ -105,9 +105,102 @@ float sin_or_cos(float y, int cos_shift) {
   return poly(x * tables[0].sign[quadrant & 3], x * x, p, n ^ cos_shift);
 }
 
+// The tangent's reduction: x - n * pi / 2 with a separate multiply and subtract (the desktop
+// library has no fused version of its tangent), split into a float and the float left over.
+int reduce_for_tan(float x, float* hi, float* lo) {
+  double r = 0.0;
+  int n = 0;
+  if (abs_top12(x) < abs_top12(120.0f)) {
+    const double q = static_cast<double>(x) * tables[0].hpi_inv;
+    n = (static_cast<std::int32_t>(q) + 0x800000) >> 24;
+    const double step = n * tables[0].hpi;
+    r = static_cast<double>(x) - step;
+  } else {
+    const std::uint32_t xi = bits(x);
+    r = reduce_large(xi, &n);
+    if (xi >> 31) r = -r;
+  }
+  *hi = static_cast<float>(r);
+  *lo = static_cast<float>(r - static_cast<double>(*hi));
+  return n;
+}
+
+float with_bits(std::uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
+// The tangent's series on [-pi/4, pi/4], in float: x + y is the reduced angle, odd = -1 asks for
+// -1 / tan (the odd quadrants). Near pi/4 it works from pi/4 - x, where the series converges
+// faster.
+float tan_kernel(float x, float y, int odd) {
+  constexpr float pio4 = 7.8539812565e-01f, pio4lo = 3.7748947079e-08f;
+  constexpr float t[13] = {3.3333334327e-01f,  1.3333334029e-01f, 5.3968254477e-02f, 2.1869488060e-02f,
+                           8.8632395491e-03f,  3.5920790397e-03f, 1.4562094584e-03f, 5.8804126456e-04f,
+                           2.4646313977e-04f,  7.8179444245e-05f, 7.1407252108e-05f, -1.8558637748e-05f,
+                           2.5907305826e-05f};
+  const std::int32_t hx = static_cast<std::int32_t>(bits(x));
+  const std::int32_t ix = hx & 0x7fffffff;
+  if (ix < 0x39000000) {  // |x| < 2^-13
+    if ((ix | (odd + 1)) == 0) return 1.0f / std::fabs(x);
+    return odd == 1 ? x : -1.0f / x;
+  }
+  const bool near_pio4 = ix >= 0x3f2ca140;  // |x| >= 0.6744
+  if (near_pio4) {
+    if (hx < 0) {
+      x = -x;
+      y = -y;
+    }
+    const float z = pio4 - x;
+    const float w = pio4lo - y;
+    x = z + w;
+    y = 0.0f;
+    if (std::fabs(x) < 0x1p-13f) return static_cast<float>((1 - ((hx >> 30) & 2)) * odd) * (1.0f - static_cast<float>(2 * odd) * x);
+  }
+  const float z = x * x;
+  const float w = z * z;
+  float r = t[1] + w * (t[3] + w * (t[5] + w * (t[7] + w * (t[9] + w * t[11]))));
+  float v = z * (t[2] + w * (t[4] + w * (t[6] + w * (t[8] + w * (t[10] + w * t[12])))));
+  float s = z * x;
+  r = y + z * (s * (r + v) + y);
+  r += t[0] * s;
+  const float sum = x + r;
+  if (near_pio4) {
+    v = static_cast<float>(odd);
+    return static_cast<float>(1 - ((hx >> 30) & 2)) * (v - 2.0f * (x - (sum * sum / (sum + v) - r)));
+  }
+  if (odd == 1) return sum;
+  // -1 / (x + r) to full precision: both parts cut to their top 12 bits and corrected.
+  const float zh = with_bits(bits(sum) & 0xfffff000u);
+  v = r - (zh - x);
+  const float a = -1.0f / sum;
+  const float th = with_bits(bits(a) & 0xfffff000u);
+  s = 1.0f + th * zh;
+  return th + a * (s + th * v);
+}
+
 }  // namespace
 
 float float_sin(float x) { return sin_or_cos(x, 0); }
 float float_cos(float x) { return sin_or_cos(x, 1); }
+
+float float_tan(float x) {
+  const std::uint32_t ix = bits(x) & 0x7fffffff;
+  if (ix <= 0x3f490fda) return tan_kernel(x, 0.0f, 1);  // |x| <= pi / 4
+  if (ix >= 0x7f800000) return x - x;                   // NaN for infinity and NaN
+  float hi = 0.0f, lo = 0.0f;
+  const int n = reduce_for_tan(x, &hi, &lo);
+  return tan_kernel(hi, lo, 1 - ((n & 1) << 1));
+}
+
+float float_hypot(float x, float y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    if (std::isinf(x) || std::isinf(y)) return INFINITY;
+    return x + y;
+  }
+  const double sum = static_cast<double>(x) * x + static_cast<double>(y) * y;
+  return static_cast<float>(std::sqrt(sum));
+}
 
 }  // namespace engine
