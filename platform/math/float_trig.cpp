@@ -40,29 +40,78 @@ std::uint32_t bits(float f) {
 }
 std::uint32_t abs_top12(float f) { return (bits(f) >> 20) & 0x7ff; }
 
+std::uint64_t bits64(double d) {
+  std::uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+
+// a + b as the rounded sum and the exact error left over.
+double two_sum(double a, double b, double* error) {
+  const double s = a + b;
+  const double b_part = s - a;
+  *error = (a - (s - b_part)) + (b - b_part);
+  return s;
+}
+
+// a * b as the rounded product and the exact error, each factor split into halves of 26 bits.
+double two_product(double a, double b, double* error) {
+  constexpr double splitter = 134217729.0;  // 2^27 + 1
+  const double p = a * b;
+  const double ca = splitter * a, cb = splitter * b;
+  const double a_hi = ca - (ca - a), b_hi = cb - (cb - b);
+  const double a_lo = a - a_hi, b_lo = b - b_hi;
+  *error = ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
+  return p;
+}
+
+// a + b rounded to odd: an inexact sum keeps the neighbour whose last bit is 1.
+double add_to_odd(double a, double b) {
+  double error = 0.0;
+  const double s = two_sum(a, b, &error);
+  std::uint64_t u = bits64(s);
+  if (error == 0.0 || (u & 1) != 0) return s;
+  u += (error > 0.0) == (s > 0.0) ? 1 : -1;  // one unit away from zero or toward it
+  double odd;
+  std::memcpy(&odd, &u, sizeof odd);
+  return odd;
+}
+
+// a * b + c rounded once, as a fused multiply-add gives it, from plain double steps (the exact
+// product and sum, their tail rounded to odd, then one rounding to nearest). WebAssembly has no
+// fused instruction and its C library's fma works in integers, many times slower. Each step
+// must round on its own: a compiler may fuse them only for a processor with the instruction,
+// and neither WebAssembly nor the desktop build's baseline x86-64 has it.
+double fused(double a, double b, double c) {
+  double product_error = 0.0, sum_error = 0.0;
+  const double product = two_product(a, b, &product_error);
+  const double sum = two_sum(c, product, &sum_error);
+  return sum + add_to_odd(sum_error, product_error);
+}
+
 // Even n: the sine's odd polynomial in x; odd n: the cosine's even one. Each step is one fused
 // multiply-add, as the desktop library runs them on a processor that has the instruction.
 float poly(double x, double x2, const trig_table& p, int n) {
   if ((n & 1) == 0) {
     const double x3 = x * x2;
-    const double s1 = std::fma(x2, p.s3, p.s2);
+    const double s1 = fused(x2, p.s3, p.s2);
     const double x7 = x3 * x2;
-    const double s = std::fma(x3, p.s1, x);
-    return static_cast<float>(std::fma(x7, s1, s));
+    const double s = fused(x3, p.s1, x);
+    return static_cast<float>(fused(x7, s1, s));
   }
   const double x4 = x2 * x2;
-  const double c2 = std::fma(x2, p.c4, p.c3);
-  const double c1 = std::fma(x2, p.c1, p.c0);
+  const double c2 = fused(x2, p.c4, p.c3);
+  const double c1 = fused(x2, p.c1, p.c0);
   const double x6 = x4 * x2;
-  const double c = std::fma(x4, p.c2, c1);
-  return static_cast<float>(std::fma(x6, c2, c));
+  const double c = fused(x4, p.c2, c1);
+  return static_cast<float>(fused(x6, c2, c));
 }
 
 // |x| < 120: x - n * pi / 2 with n rounded through a scaled integer.
 double reduce_fast(double x, const trig_table& p, int* n) {
   const double r = x * p.hpi_inv;
   *n = (static_cast<std::int32_t>(r) + 0x800000) >> 24;
-  return std::fma(-static_cast<double>(*n), p.hpi, x);
+  return fused(-static_cast<double>(*n), p.hpi, x);
 }
 
 // Any finite |x| >= 120: the product with 4 / pi in fixed point, keeping the bits that matter.
