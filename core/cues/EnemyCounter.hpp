@@ -2,9 +2,16 @@
 // The live enemy counter of the play screen: "ENEMIES" and how many the player still has to take
 // down at this stop (or in the level, where there is no stop to clear). The panel hides when
 // nothing is left to shoot, before play and after the player has died.
+//
+// The panel stands where its template puts it unless it would cover one of the HUD pieces in
+// `Avoid` that shows now (a level's own strip, a narrow screen's level row): then it stands
+// below the lowest piece it would cover, `Gap` canvas units apart, so both read at any aspect.
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/math/math.hpp"
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/handle.hpp"
@@ -23,6 +30,8 @@ class EnemyCounter : public engine::behaviour<EnemyCounter> {
   // Shown while there is something to count.
   engine::Ref<engine::game_object> Panel;
   engine::Ref<engine::text_label> Count;
+  std::vector<engine::Ref<engine::game_object>> Avoid;
+  float Gap = 8;
 
   void fields(engine::field_visitor& v) override;
   void on_first_frame() override;
@@ -33,8 +42,12 @@ class EnemyCounter : public engine::behaviour<EnemyCounter> {
 
  private:
   [[nodiscard]] int Wanted() const;
+  void Show(int wanted);
+  void Place();
 
   int shown_ = -2;
+  engine::vec2 home_{0, 0};  // the template's anchored position
+  bool home_known_ = false;
 };
 
 }  // namespace trackshot

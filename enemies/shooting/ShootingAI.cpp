@@ -200,7 +200,7 @@ void ShootingAI::ShowBurst(bool damaging) {
   const engine::vec3 side = engine::normalized(engine::vec3{along.z, 0, -along.x});
   const float sign = DebugplayerHealthChecks % 2 == 0 ? 1.0f : -1.0f;
   const engine::vec3 past = head + side * (sign * bullet_miss_distance) + along * bullet_overshoot;
-  Bullet::Launch(scene_ref(), *BulletPrefab, from, past);
+  Bullet::LaunchPast(scene_ref(), *BulletPrefab, from, past, MyPlayer->root().object());
 }
 
 void ShootingAI::OnlyStrafe() {

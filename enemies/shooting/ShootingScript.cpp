@@ -22,9 +22,10 @@ void ShootingScript::Fire(bool Died) {
   if (Died) return;
   const engine::transform& gun = get_transform();
   hit = sight_ray(scene_ref(), gun, range);
-  if (BulletPrefab)
-    Bullet::Launch(scene_ref(), *BulletPrefab, gun.position(),
-                   hit.has_collider() ? hit.point : gun.position() + gun.forward() * range);
+  if (BulletPrefab && hit.has_collider())
+    Bullet::Launch(scene_ref(), *BulletPrefab, gun.position(), hit);
+  else if (BulletPrefab)
+    Bullet::Launch(scene_ref(), *BulletPrefab, gun.position(), gun.position() + gun.forward() * range);
   if (!hit.has_collider()) return;
   // The struck transform's own tag decides, not its root's: a child collider of the player with
   // another tag is safe.

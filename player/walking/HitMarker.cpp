@@ -32,6 +32,12 @@ void HitMarker::Hit(engine::game_object& struck, bool head) {
   self->watch_left_ = self->KillWatch;
 }
 
+// A blown wall is gone at once, so there is no fall to watch for: a plain hit, leaving any
+// watch on an enemy struck just before as it was.
+void HitMarker::Burst() {
+  if (HitMarker* self = instance.get()) self->hit_ = 1;
+}
+
 void HitMarker::on_frame() {
   const float dt = scene_ref().clock().delta();
   if (watching_) {

@@ -1,8 +1,9 @@
 #pragma once
 // The mark at the cross-hair that says a shot landed: `HitMark` (the images on its children)
-// flashes on every damaging hit and fades over `FadeTime`; `KillMark`, larger and red, flashes
-// instead for a head shot, or when the enemy struck is taken out within `KillWatch` seconds of
-// the hit (its death shows on its own next frame). Only the look.
+// flashes on every damaging hit, and on a shot that blows something apart (a wall piece, a
+// barrel, a charge), and fades over `FadeTime`; `KillMark`, larger and red, flashes instead
+// for a head shot, or when the enemy struck is taken out within `KillWatch` seconds of the hit
+// (its death shows on its own next frame). Only the look.
 
 #include <string_view>
 
@@ -25,6 +26,8 @@ class HitMarker : public engine::behaviour<HitMarker> {
 
   // A damaging hit on the enemy whose root is `struck`; a no-op without a marker in the scene.
   static void Hit(engine::game_object& struck, bool head);
+  // A shot blew apart what it struck; a no-op without a marker in the scene.
+  static void Burst();
 
   void fields(engine::field_visitor& v) override;
   void on_created() override;

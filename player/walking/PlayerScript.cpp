@@ -514,6 +514,7 @@ void PlayerScript::Fire() {
   }
   engine::log::debug(struck_name);
   wall->Boom();
+  HitMarker::Burst();
   CanShoot = false;
   Shoot();
 }

@@ -19,17 +19,41 @@ void ShotImpacts::fields(engine::field_visitor& v) {
   engine::field(v, "FleshClip", FleshClip);
   engine::field(v, "MaxDecals", MaxDecals);
   engine::field(v, "DecalLift", DecalLift);
+  engine::field(v, "Voices", Voices);
 }
 
 void ShotImpacts::on_created() { instance = this; }
+
+void ShotImpacts::on_first_frame() {
+  if (!ImpactSound) return;
+  voice_count_ = static_cast<std::size_t>(std::clamp(Voices, 1, static_cast<int>(voice_limit)));
+  for (std::size_t i = 0; i < voice_count_; ++i)
+    voices_[i] = scene_ref().instantiate(ImpactSound->object()).get_component<engine::audio_source>();
+}
 
 void ShotImpacts::Struck(const engine::stored_hit& hit, struck_kind kind) {
   ShotImpacts* self = instance.get();
   if (self && hit.has_collider()) self->Land(hit, kind);
 }
 
+void ShotImpacts::BulletStopped(engine::vec3 point, engine::vec3 normal) {
+  ShotImpacts* self = instance.get();
+  if (self && self->Sparks) self->Spawn(*self->Sparks, point, engine::look_rotation(normal));
+}
+
+// Before the voices are made (a shot on the very first frame) the source itself is heard.
+void ShotImpacts::Sound(engine::vec3 at, const std::string& clip) {
+  engine::audio_source* voice = ImpactSound.get();
+  if (voice_count_ > 0) {
+    voice = voices_[next_voice_].get();
+    next_voice_ = (next_voice_ + 1) % voice_count_;
+    if (voice) voice->get_transform().set_position(at);
+  }
+  if (voice) voice->play_one_shot(clip);
+}
+
 void ShotImpacts::Land(const engine::stored_hit& hit, struck_kind kind) {
-  if (ImpactSound) ImpactSound->play_one_shot(kind == struck_kind::character ? FleshClip : HardClip);
+  Sound(hit.point, kind == struck_kind::character ? FleshClip : HardClip);
   if (kind == struck_kind::character) return;
   // Facing out of the surface; a hit from inside a collider has no normal and faces nowhere.
   const engine::quat facing = engine::look_rotation(hit.normal);

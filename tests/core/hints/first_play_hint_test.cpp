@@ -14,12 +14,14 @@
 #include "platform/ui/text_label.hpp"
 #include "player/walking/TouchPad.hpp"
 #include "support/game_scene_run.hpp"
+#include "support/screen_boxes.hpp"
 
 namespace {
 
 constexpr int warehouse = 0;  // walking
 constexpr int rooftops = 2;   // walking
 constexpr int ridge = 5;      // sniper
+constexpr int vault = 7;
 
 struct FirstPlayHints : ::testing::Test {
   test_support::game_scene_run game;
@@ -99,6 +101,31 @@ TEST_F(FirstPlayHints, EveryLevelHasAKindWithAText) {
   for (const std::string& kind : h.LevelKinds) {
     SCOPED_TRACE(kind);
     EXPECT_NE(std::find(h.Kinds.begin(), h.Kinds.end(), kind), h.Kinds.end());
+  }
+}
+
+// The Vault's hint waits for the first touch over the keypad, which is of no use before the
+// plate is scratched: the plate, its code and the brush stay in view on phones of every shape.
+TEST_F(FirstPlayHints, TheVaultsHintLeavesThePlateAndTheBrushInView) {
+  struct screen {
+    int width, height;
+  };
+  for (const screen s : {screen{720, 1280}, screen{1080, 2400}, screen{1170, 2532}, screen{1536, 2048}}) {
+    SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+    game.input().set_screen_size(s.width, s.height);
+    game.keys().delete_all();
+    play(vault);
+    ASSERT_TRUE(box_shows());
+    ASSERT_EQ(hint().showing(), "Vault");
+    const auto extent = [&](const char* id) {
+      const engine::game_object* o = runner->current().find_by_id(id);
+      EXPECT_NE(o, nullptr) << id;
+      return o ? test_support::screen_extent(o->get_transform()) : engine::rect{};
+    };
+    const engine::rect box = extent("first_play_hint_box");
+    EXPECT_TRUE(test_support::on_screen(box, float(s.width), float(s.height)));
+    for (const char* id : {"vault_cover", "vault_code", "brush", "code_entry", "vault_timer"})
+      EXPECT_FALSE(test_support::boxes_overlap(box, extent(id))) << "the hint covers " << id;
   }
 }
 

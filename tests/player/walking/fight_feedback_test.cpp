@@ -1,6 +1,7 @@
 // What the walking player sees and hears of a fight, on the small test level: impacts where a
-// shot lands, the bounded bullet marks, shots at scenery that look real but spend nothing, the
-// hit marker, the hit direction, the camera shake and the low-health state.
+// shot lands and heard from there, the bounded bullet marks, shots at scenery that look real but
+// spend nothing, the hit marker, sparks where an enemy's bullet stops, the hit direction, the
+// camera shake and the low-health state.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "enemies/shooting/Bullet.hpp"
 #include "enemies/shooting/ShootingAI.hpp"
+#include "enemies/shooting/ShootingScript.hpp"
+#include "platform/audio/audio_listener.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/canvas.hpp"
@@ -37,6 +41,7 @@ struct FightFeedbackTest : ::testing::Test {
   trackshot::HitMarker* marker = nullptr;
   engine::game_object* hit_mark = nullptr;
   engine::game_object* kill_mark = nullptr;
+  engine::transform* ears = nullptr;
 
   // A player facing +z on an open ground, with the fight HUD; `furnish` adds what it aims at.
   void build(const std::function<void(engine::scene&, engine::game_object&)>& furnish = {}) {
@@ -48,6 +53,8 @@ struct FightFeedbackTest : ::testing::Test {
       impacts = &holder.add_component<trackshot::ShotImpacts>();
       auto& sound = s.create_object("ImpactSound", &holder).add_component<engine::audio_source>();
       sound.play_on_awake = false;
+      sound.min_distance = 2;
+      sound.max_distance = 60;
       impacts->ImpactSound = &sound;
       impacts->Sparks = &effect(s, "Sparks", holder);
       auto& decal = effect(s, "Decal", holder);
@@ -66,6 +73,10 @@ struct FightFeedbackTest : ::testing::Test {
     };
     w = std::make_unique<PlayerWorld>(o);
     w->camera->object().add_component<engine::camera>();
+    // Ears where the camera is, facing the same way, which a test may turn on their own.
+    ears = &w->scene->create_object("Ears").get_transform();
+    ears->set_position(w->camera->position());
+    ears->object().add_component<engine::audio_listener>();
     w->start_play();
     w->step();
   }
@@ -84,6 +95,13 @@ struct FightFeedbackTest : ::testing::Test {
       w->step();
     }
   }
+  // How the latest play of the clip is heard now: its level and pan.
+  [[nodiscard]] const engine::silent_audio_output::record* latest(const std::string& clip) const {
+    const engine::silent_audio_output::record* found = nullptr;
+    for (const auto& r : w->audio.plays())
+      if (r.clip == clip) found = &r;
+    return found;
+  }
   [[nodiscard]] float alpha(engine::game_object& mark) const {
     return mark.get_transform().child(0)->object().get_component<engine::image>()->get_color().a;
   }
@@ -97,13 +115,14 @@ struct Target {
   bool moving;
   int sparks, debris, decals;
   const char* sound;
+  bool marked;  // the hit marker flashes
 };
 
 TEST_F(FightFeedbackTest, EachKindOfSurfaceGetsItsOwnImpactAndSound) {
   const std::vector<Target> cases = {
-      {"a plain wall", false, false, 1, 0, 1, "impact"},
-      {"a wall piece that blows", true, false, 1, 1, 0, "impact"},
-      {"a crate on a free body", false, true, 1, 0, 0, "impact"},
+      {"a plain wall", false, false, 1, 0, 1, "impact", false},
+      {"a wall piece that blows", true, false, 1, 1, 0, "impact", true},
+      {"a crate on a free body", false, true, 1, 0, 0, "impact", false},
   };
   for (const Target& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,6 +135,7 @@ TEST_F(FightFeedbackTest, EachKindOfSurfaceGetsItsOwnImpactAndSound) {
       slab->get_transform().set_position({0, 1.7f, 5});
       slab->add_component<engine::box_collider>().set_size({3, 3, 0.3f});
       if (c.moving) slab->add_component<engine::rigid_body>().set_use_gravity(false);
+      if (c.breakable) slab->add_component<engine::rigid_body>().set_is_kinematic(true);
     });
     ASSERT_TRUE(w->player->hit.has_collider());
     w->player->Fire();  // the first call spends a shot (or, at scenery, shows one)
@@ -123,7 +143,56 @@ TEST_F(FightFeedbackTest, EachKindOfSurfaceGetsItsOwnImpactAndSound) {
     EXPECT_EQ(spawned("Debris"), c.debris);
     EXPECT_EQ(spawned("Decal"), c.decals);
     EXPECT_EQ(w->audio.play_count(c.sound), 1);
+    hold_trigger(3);  // a breakable bursts on the call after the one that spends
+    EXPECT_EQ(marker->HitStrength() > 0, c.marked);
+    EXPECT_EQ(marker->KillStrength(), 0);
   }
+}
+
+// The impact is heard from the wall the shot struck: full close by, fainter far off (the
+// source's 2 to 60 m), on the side the wall lies once the player turns, and two impacts in quick
+// succession each from its own place.
+TEST_F(FightFeedbackTest, AnImpactIsHeardFromWhereTheShotLanded) {
+  engine::game_object* wall = nullptr;
+  build([&](engine::scene& s, engine::game_object&) {
+    auto& parent = s.create_object("Yard");
+    wall = &s.create_object("Wall", &parent);
+    wall->get_transform().set_position({0, 1.7f, 1.5f});
+    wall->add_component<engine::box_collider>().set_size({6, 4, 0.3f});
+  });
+  const auto shoot_at = [&](float z) {
+    wall->get_transform().set_position({0, 1.7f, z});
+    w->step();
+    const int before = w->audio.play_count("impact");
+    for (int i = 0; i < 6 && w->audio.play_count("impact") == before; ++i) {
+      w->player->Fire();
+      w->step();
+    }
+    EXPECT_EQ(w->audio.play_count("impact"), before + 1) << "no impact at " << z << " m";
+  };
+
+  shoot_at(1.5f);
+  const auto* near = latest("impact");
+  ASSERT_NE(near, nullptr);
+  EXPECT_NEAR(near->volume, 1, 0.01f) << "an impact close by is not at full level";
+  EXPECT_NEAR(near->pan, 0, 0.05f);
+  const engine::voice_id near_voice = near->id;
+
+  // The face at 30.85 m: 1 - (30.85 - 2) / 58 of full.
+  shoot_at(31);
+  const auto* far = latest("impact");
+  ASSERT_NE(far, nullptr);
+  EXPECT_NE(far->id, near_voice);
+  EXPECT_NEAR(far->volume, 0.50f, 0.03f) << "a far impact is heard as the player's own";
+  for (const auto& r : w->audio.plays())
+    if (r.id == near_voice) {
+      EXPECT_NEAR(r.volume, 1, 0.01f) << "the close impact moved with the far one";
+    }
+
+  // The wall ahead, the player turned to face +x: it lies on the left.
+  ears->set_rotation(engine::look_rotation({1, 0, 0}));
+  w->step();
+  EXPECT_LT(latest("impact")->pan, -0.9f) << "the impact does not follow the turn";
 }
 
 TEST_F(FightFeedbackTest, ShotsAtScenerySpendNothingButShowAndSoundAtTheShotPace) {
@@ -260,6 +329,72 @@ TEST_F(FightFeedbackTest, ADamagingHitOnAnEnemyShowsTheMarker) {
   w->player->Fire();  // damages
   EXPECT_EQ(marker->HitStrength(), 1);
   EXPECT_EQ(w->audio.play_count("flesh impact"), 1);
+}
+
+// An enemy's bullet throws the shot's sparks where it stops on a surface, once it gets there;
+// one that reaches the player or flies off into the open shows none.
+TEST_F(FightFeedbackTest, AnEnemyBulletSparksWhereItStopsOnASurface) {
+  struct row {
+    const char* what;
+    bool gun;          // a gun's shot along its ray; else a burst that passes the player
+    bool glass;        // a slab between the shooter and the player
+    bool backstop;     // a wall behind the player
+    int sparks;
+    float spark_z;     // where along the line they show
+  };
+  const std::vector<row> rows = {
+      {"a gun's shot stopped by glass", true, true, false, 1, 5.15f},
+      {"a gun's shot that reaches the player", true, false, false, 0, 0},
+      {"a burst past the player onto a wall", false, false, true, 1, -5.85f},
+      {"a burst past the player into the open", false, false, false, 0, 0},
+      {"a burst stopped by glass short of the player", false, true, true, 1, 5.15f},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    w.reset();
+    engine::game_object* prefab = nullptr;
+    trackshot::ShootingScript* gun = nullptr;
+    build([&](engine::scene& s, engine::game_object& level) {
+      const auto slab = [&](const char* name, float z) {
+        auto& o = s.create_object(name, &level);
+        o.get_transform().set_position({0, 1.7f, z});
+        o.add_component<engine::box_collider>().set_size({4, 4, 0.3f});
+      };
+      if (r.glass) slab("Glass", 5);
+      if (r.backstop) slab("Backstop", -6);
+      prefab = &s.create_object("EnemyBullet");
+      prefab->add_component<trackshot::Bullet>().BulletSpeed = 50;
+      s.make_template(*prefab);
+      auto& g = s.create_object("Gun");
+      g.get_transform().set_position({0, 1.7f, 20});
+      g.get_transform().look_at({0, 1, 0});
+      gun = &g.add_component<trackshot::ShootingScript>();
+      gun->BulletPrefab = prefab;
+    });
+    engine::scene& s = *w->scene;
+    if (r.gun) {
+      s.dispatch([&] { gun->Fire(false); });
+    } else {
+      // Aimed half a metre beside the head, as a guard's burst flies.
+      const vec3 from{0.3f, 1.7f, 20}, past{0.5f, 2.3f, -4};
+      s.dispatch([&] { trackshot::Bullet::LaunchPast(s, *prefab, from, past, w->player->object()); });
+    }
+    w->step();
+    EXPECT_EQ(spawned("Sparks"), 0) << "sparks before the bullet got there";
+    int most = 0;
+    engine::vec3 at{};
+    for (int i = 0; i < 50; ++i) {
+      w->step();
+      w->scene->for_each_object([&](engine::game_object& g) {
+        if (g.name() == "Sparks" && g.active_in_hierarchy() && !g.get_transform().parent()) at = g.get_transform().position();
+      });
+      most = std::max(most, spawned("Sparks"));
+    }
+    EXPECT_EQ(most, r.sparks);
+    if (r.sparks > 0) {
+      EXPECT_NEAR(at.z, r.spark_z, 0.05f);
+    }
+  }
 }
 
 }  // namespace

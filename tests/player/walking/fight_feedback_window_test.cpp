@@ -1,6 +1,7 @@
 // The fight as a player sees it in a real window under Xvfb, at the first level's first stop: a
 // miss leaves a mark on the wall, a hit flashes the marker at the cross-hair (and the kill its
-// own), enemy bullets fly toward the player, and a hurt shows the dots toward the shooter.
+// own), so does a cover wall blown apart, enemy bullets fly toward the player, and a hurt shows
+// the dots toward the shooter; at Dockside a turret's bullet sparks on the armoured glass.
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,93 @@ TEST(FightFeedbackWindow, EnemyBulletsFlyTowardThePlayerAndAHurtPointsTowardTheS
   EXPECT_GT(bullets_drawn, 0) << "no enemy bullet drawn where it flies (" << bullets_in_view << " in view)";
   EXPECT_LT(fill, 1) << "the guards never hurt the player";
   EXPECT_TRUE(dots_seen) << "no dots toward the shooter after the hurt";
+}
+
+TEST(FightFeedbackWindow, BlowingACoverWallFlashesTheHitMarker) {
+  if (!test_support::have_xvfb_run()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+  trackshot_test::scratch_folder dir;
+  const auto shot = [&](const std::string& n) { return (dir.path() / (n + ".png")).string(); };
+  std::vector<std::string> lines = to_first_stop;
+  // A cover wall brought in front of the player, a brick of its middle row at the cross-hair.
+  add(lines, {"transform #wh_cover_a position [0.3, 0.875, 15]", "frames 2", "get #player PlayerScript.hit",
+              "screenshot " + shot("before"), "set #player PlayerScript.shootnow true"});
+  constexpr int pictures = 8;
+  for (int i = 0; i < pictures; ++i) add(lines, {"frames 2", "screenshot " + shot(std::to_string(i))});
+  add(lines, {"get #wh_cover_a DestroyWall.IsBoom", "quit"});
+  const auto run = test_support::run_windowed(dir.path(), lines);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::size_t at_stop = to_first_stop.size();
+  ASSERT_EQ(run.answers.size(), at_stop + 5 + 2 * pictures + 2) << run.errors;
+  const std::string aimed = run.answers[at_stop + 2]["value"]["collider"].get<std::string>();
+  ASSERT_NE(aimed.find("CoverWall"), std::string::npos) << aimed;
+  EXPECT_EQ(run.answers[at_stop + 5 + 2 * pictures]["value"], true) << "the wall did not blow";
+
+  const auto before = load(shot("before"));
+  ASSERT_TRUE(before);
+  EXPECT_FALSE(ticks_at(*before, 15, white_tick)) << "the marker showed before the shot";
+  bool marked = false;
+  for (int i = 0; i < pictures && !marked; ++i) {
+    const auto t = load(shot(std::to_string(i)));
+    ASSERT_TRUE(t);
+    marked = ticks_at(*t, 15, white_tick);
+  }
+  EXPECT_TRUE(marked) << "no hit marker at the cross-hair when the wall blew";
+}
+
+// The turret, its own timer off, brought 12 m ahead of the player at the start of Dockside with
+// its armoured glass 4.5 m ahead; one shot, stopped by the glass.
+TEST(FightFeedbackWindow, ATurretsBulletSparksOnTheArmouredGlass) {
+  if (!test_support::have_xvfb_run()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+  trackshot_test::scratch_folder dir;
+  const auto shot = [&](const std::string& n) { return (dir.path() / (n + ".png")).string(); };
+  const std::string gun = "/Levels/Dockside/Turret/Gun", glass = "/Levels/Dockside/ArmouredGlass";
+  std::vector<std::string> lines{"key set Level 6", "key set PickedLevel 6", "key set HintShownWalking 1", "reload",
+                                 "frames 5", "call #gm GameManager.play", "set #player PlayerScript.WalkingSpeed 0",
+                                 "set #dk_turret TargetShoot.enabled false", "transform #dk_turret position [0, 0, 1212]",
+                                 "transform #dk_turret rotation [0, 180, 0]",
+                                 "transform " + glass + " position [0, 1.1, 1204.5]", "frames 3", "object #fps_camera",
+                                 "object #player", "object " + gun, "screenshot " + shot("before"),
+                                 "call " + gun + " ShootingScript.Fire false"};
+  const std::size_t first = lines.size();
+  constexpr int pictures = 16;
+  for (int i = 0; i < pictures; ++i)
+    add(lines, {"frames 1", "object /EnemyBullet", "screenshot " + shot(std::to_string(i))});
+  lines.push_back("quit");
+  const auto run = test_support::run_windowed(dir.path(), lines);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.answers.size(), lines.size()) << run.errors;
+  const json& camera = run.answers[first - 5];
+  // The gun aims at the player's root; its shot meets the glass's far face (0.3 m thick).
+  const engine::vec3 from = vec(run.answers[first - 3]["position"]), to = vec(run.answers[first - 4]["position"]);
+  const float face = 1204.65f;
+  const engine::vec3 stop = from + (to - from) * ((face - from.z) / (to.z - from.z));
+  const engine::vec3 p = on_screen(camera, stop);
+  ASSERT_GT(p.z, 0);
+  const int px = int(std::lround(p.x)), py = int(std::lround(p.y));
+
+  const auto before = load(shot("before"));
+  ASSERT_TRUE(before);
+  // What turned brighter round the stop than it was before the shot.
+  const auto brighter = [&](const engine::texture& t) {
+    int n = 0;
+    for (int y = py - 16; y <= py + 16; ++y)
+      for (int x = px - 16; x <= px + 16; ++x)
+        n += luminance(t.get_pixel32(x, y)) > luminance(before->get_pixel32(x, y)) + 30;
+    return n;
+  };
+  // The bullet flies for a few frames and is gone once it stops: the sparks show after that.
+  int landed = -1, most_after = 0, last = 0;
+  for (int i = 0; i < pictures; ++i) {
+    const bool flying = run.answers[first + 3 * i + 1]["ok"] == true;
+    if (!flying && landed < 0) landed = i;
+    const auto t = load(shot(std::to_string(i)));
+    ASSERT_TRUE(t);
+    if (landed >= 0 && i < landed + 4) most_after = std::max(most_after, brighter(*t));
+    if (i == pictures - 1) last = brighter(*t);
+  }
+  ASSERT_GE(landed, 1) << "the bullet never stopped";
+  EXPECT_GT(most_after, 12) << "no spark on the glass where the bullet stopped";
+  EXPECT_LT(last, 6) << "the spark did not go out";
 }
 
 }  // namespace
