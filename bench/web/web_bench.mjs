@@ -4,8 +4,6 @@
 //    native binary; the wall time of each over its frames, the best of a few runs (with
 //    OTHER_SITE, a second web build, for instance with other TRACKSHOT_WEB_FLAGS, is timed in
 //    the same run beside the first; BENCH_RUNS sets the number of runs);
-//    then the game's frames alone: the native bot's recording replayed by each build (through
-//    run_in_node.cjs, which copies the recording into the web build's file system);
 // 2. the page: the first frame's time after navigation and the bytes a browser transfers,
 //    compressed (gzip, as a static server would send them);
 // 3. fps of each real level at 360 x 640 in headless Chromium on SwiftShader, played from START.
@@ -48,33 +46,6 @@ function frameCost(level, seed, runs = Number(process.env.BENCH_RUNS) || 3) {
     return { ms: (1000 * (b.min - start)) / frames, frames, line, start };
   });
   return { level, native: n, wasm: w, ratio: w.ms / n.ms, other: o, otherRatio: o && o.ms / n.ms };
-}
-
-// The game's frames alone: the native bot's recording of the level replayed by each build (the
-// same input frame by frame, the state checked every second), without the bot's own look-ups
-// between frames; the start-up alone taken off as above.
-function replayCost(level, seed, runs = Number(process.env.BENCH_RUNS) || 3) {
-  const dir = mkdtempSync(join(tmpdir(), 'trackshot-bench-'));
-  const rec = join(dir, 'bot.rec');
-  execFileSync(native, ['--headless', '--autoplay', '--level', String(level), '--levels', '1', '--seed', String(seed),
-                        '--record', rec, '--data', join(dir, 'data')], { encoding: 'utf8' });
-  const inNode = (where) => ({ cmd: 'node', cwd: where,
-    pre: ['--no-experimental-fetch', join(root, 'bench/web/run_in_node.cjs'), where, rec, '/tmp/bot.rec'] });
-  const builds = [{ cmd: native, pre: [], cwd: site, replay: rec }, { ...inNode(site), replay: '/tmp/bot.rec' }];
-  if (other) builds.push({ ...inNode(other), replay: '/tmp/bot.rec' });
-  for (const b of builds) b.min = Infinity;
-  for (let i = 0; i < runs; ++i)
-    for (const b of builds) {
-      const r = timed(b.cmd, [...b.pre, '--headless', '--replay', b.replay], b.cwd);
-      if (r.seconds < b.min) b.min = r.seconds, b.out = r.out;
-    }
-  const [n, w, o] = builds.map((b) => {
-    const matched = /the replay matched the recording over (\d+) frames/.exec(b.out);
-    const frames = matched ? Number(matched[1]) : NaN;
-    const start = startup(b, runs);
-    return { ms: (1000 * (b.min - start)) / frames, frames, matched: !!matched };
-  });
-  return { native: n, wasm: w, ratio: w.ms / n.ms, other: o, otherRatio: o && o.ms / n.ms };
 }
 
 // The same run's start-up alone (load the scene, no frame), taken off the bot run's time.
@@ -144,14 +115,6 @@ for (const level of [0, 1, 2, 6, 8]) {
   const same = [c.wasm, c.other].every((w) => !w || JSON.stringify(c.native.line) === JSON.stringify(w.line));
   console.log(`${levelNames[level].name} | ${c.native.frames} | ${c.native.ms.toFixed(3)} | ${c.wasm.ms.toFixed(3)} | ${c.ratio.toFixed(2)} | ${c.native.start.toFixed(2)} / ${c.wasm.start.toFixed(2)}` +
               (c.other ? ` | ${c.other.ms.toFixed(3)} | ${c.otherRatio.toFixed(2)}` : '') + (same ? '' : '  (results differ!)'));
-}
-console.log(`frame cost, the native bot's recording replayed, the game's frames alone (best of ${Number(process.env.BENCH_RUNS) || 3})`);
-console.log('level | frames | native ms/frame | wasm ms/frame | ratio' + (other ? ` | ${other}: ms/frame | ratio` : ''));
-for (const level of [0, 1, 2, 6, 8]) {
-  const c = replayCost(level, 1);
-  const matched = [c.native, c.wasm, c.other].every((r) => !r || r.matched);
-  console.log(`${levelNames[level].name} | ${c.native.frames} | ${c.native.ms.toFixed(3)} | ${c.wasm.ms.toFixed(3)} | ${c.ratio.toFixed(2)}` +
-              (c.other ? ` | ${c.other.ms.toFixed(3)} | ${c.otherRatio.toFixed(2)}` : '') + (matched ? '' : '  (a replay did not match!)'));
 }
 // BENCH_FRAME_COST_ONLY=1 stops here, for comparing builds' frame costs.
 if (process.env.BENCH_FRAME_COST_ONLY) process.exit(0);
