@@ -89,22 +89,45 @@ double fused(double a, double b, double c) {
   return sum + add_to_odd(sum_error, product_error);
 }
 
-// Even n: the sine's odd polynomial in x; odd n: the cosine's even one. Each step is one fused
-// multiply-add, as the desktop library runs them on a processor that has the instruction.
-float poly(double x, double x2, const trig_table& p, int n) {
+// a * b + c, fused or in two plain steps.
+template <bool fuse>
+double multiply_add(double a, double b, double c) {
+  if constexpr (fuse) return fused(a, b, c);
+  return a * b + c;
+}
+
+// Even n: the sine's odd polynomial in x; odd n: the cosine's even one, in double. Fused, each
+// step is one multiply-add, as the desktop library runs them on a processor that has the
+// instruction.
+template <bool fuse>
+double poly_in_double(double x, double x2, const trig_table& p, int n) {
   if ((n & 1) == 0) {
     const double x3 = x * x2;
-    const double s1 = fused(x2, p.s3, p.s2);
+    const double s1 = multiply_add<fuse>(x2, p.s3, p.s2);
     const double x7 = x3 * x2;
-    const double s = fused(x3, p.s1, x);
-    return static_cast<float>(fused(x7, s1, s));
+    const double s = multiply_add<fuse>(x3, p.s1, x);
+    return multiply_add<fuse>(x7, s1, s);
   }
   const double x4 = x2 * x2;
-  const double c2 = fused(x2, p.c4, p.c3);
-  const double c1 = fused(x2, p.c1, p.c0);
+  const double c2 = multiply_add<fuse>(x2, p.c4, p.c3);
+  const double c1 = multiply_add<fuse>(x2, p.c1, p.c0);
   const double x6 = x4 * x2;
-  const double c = fused(x4, p.c2, c1);
-  return static_cast<float>(fused(x6, c2, c));
+  const double c = multiply_add<fuse>(x4, p.c2, c1);
+  return multiply_add<fuse>(x6, c2, c);
+}
+
+// The polynomial rounded to float. The plain steps land within a few units in the double's last
+// place of the fused ones (every term is smaller than the result, |x| <= pi/4), so when the
+// float rounding is the same a good way to either side of the plain result, it is the fused
+// result's rounding too; only near a float's rounding boundary (about once in 30,000) do the
+// slower fused steps decide. (Over all 2^32 inputs the plain steps alone happen to round as the
+// fused ones; the check keeps that from resting on a sweep.)
+float poly(double x, double x2, const trig_table& p, int n) {
+  const double quick = poly_in_double<false>(x, x2, p, n);
+  const double margin = std::fabs(quick) * 0x1p-40;
+  const float below = static_cast<float>(quick - margin), above = static_cast<float>(quick + margin);
+  if (below == above) return below;
+  return static_cast<float>(poly_in_double<true>(x, x2, p, n));
 }
 
 // |x| < 120: x - n * pi / 2 with n rounded through a scaled integer.

@@ -40,6 +40,21 @@ TEST(FloatTrig, EqualsTheDesktopLibraryOnEveryPath) {
   }
 }
 
+// A sweep over the bit patterns of the whole domain, both signs.
+TEST(FloatTrig, SineAndCosineEqualTheDesktopLibraryOverASweep) {
+  int wrong = 0;
+  float first = 0.0f;
+  for (std::uint64_t u = 0; u <= 0xffffffffu; u += 1009) {
+    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(u));
+    const float s = std::sin(x), c = std::cos(x);
+    const bool same = std::isnan(s) ? std::isnan(engine::float_sin(x)) && std::isnan(engine::float_cos(x))
+                                    : std::bit_cast<std::uint32_t>(engine::float_sin(x)) == std::bit_cast<std::uint32_t>(s) &&
+                                          std::bit_cast<std::uint32_t>(engine::float_cos(x)) == std::bit_cast<std::uint32_t>(c);
+    if (!same && wrong++ == 0) first = x;
+  }
+  EXPECT_EQ(wrong, 0) << "first at " << std::hexfloat << first;
+}
+
 
 // The tangent takes the same reduction as the sine, then its own float series, with the odd
 // quadrants' -1 / tan and the fold round pi/4; each path and a sweep over the bit patterns.
