@@ -296,4 +296,34 @@ void BM_DrawPrepInPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPrepInPlay)->DenseRange(0, 13, 1)->Iterations(20 * 60)->Unit(benchmark::kMillisecond);
 
+// The window's whole draw of every level while it plays (plan, UI list, GL draw, swap), the
+// scene stepped between draws so that tracers, marks, bits and labels are spawned and put away:
+// its heap allocations per frame, ours (`draw_allocs_per_frame`) apart from the GL driver's
+// (`driver_allocs_per_frame`: llvmpipe compiling a shader variant for a draw state it meets
+// for the first time).
+void BM_WindowDrawInPlay(benchmark::State& state) {
+  engine::game_window* w = window_or_skip(state);
+  if (!w) return;
+  first_level level(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 60; ++i) {
+    level.runner->step();
+    w->draw(level.scene());
+  }
+  std::uint64_t ours = 0, all = 0;
+  bench_support::sort_allocations(true);
+  for (auto _ : state) {
+    level.runner->step();
+    const auto a0 = bench_support::allocations(), o0 = bench_support::own_allocations();
+    w->draw(level.scene());
+    all += bench_support::allocations() - a0;
+    ours += bench_support::own_allocations() - o0;
+  }
+  bench_support::sort_allocations(false);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["draw_allocs_per_frame"] = static_cast<double>(ours) / n;
+  state.counters["driver_allocs_per_frame"] = static_cast<double>(all - ours) / n;
+  state.SetLabel(driver_label());
+}
+BENCHMARK(BM_WindowDrawInPlay)->DenseRange(0, 13, 1)->Iterations(20 * 60)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,8 +1,10 @@
 // A frame of the first level's fight in the game's window with the workbench closed and open,
 // with an enemy selected so that its whole field list is shown and refreshed each frame. The
 // open workbench must add no allocation of ours to the frame (allocs_per_frame the same for
-// both); Dear ImGui's own memory goes through its allocator, not operator new, and is not
-// counted. Under Xvfb, or with SDL's offscreen driver when there is no display:
+// both; draw_allocs_per_frame is the window's draw alone, panels included); Dear ImGui's own
+// memory goes through its allocator, not operator new, and is not counted, nor is the GL
+// driver's (driver_allocs_per_frame). Under Xvfb, or with SDL's offscreen driver when there is
+// no display:
 //   xvfb-run -a -s "-screen 0 720x1280x24" build/release/workbench_alloc_bench
 
 #include <benchmark/benchmark.h>
@@ -53,8 +55,11 @@ struct examined_level {
   }
   void frame() {
     level->step(1);
+    const auto own = bench_support::own_allocations();
     window->draw(level->scene());
+    draw_allocations += bench_support::own_allocations() - own;
   }
+  std::uint64_t draw_allocations = 0;
 };
 
 // range(0): 0 the workbench closed, 1 open.
@@ -69,13 +74,21 @@ void BM_FightFrameInTheWindow(benchmark::State& state) {
   level.tool->set_open(open);
   // Warm up: the panels lay out, and the rows and boxes they keep are made.
   for (int i = 0; i < 30; ++i) level.frame();
-  const auto before = bench_support::allocations();
+  bench_support::sort_allocations(true);
+  const auto before = bench_support::allocations(), own_before = bench_support::own_allocations();
+  const auto draw_before = level.draw_allocations;
   std::int64_t frames = 0;
   for (auto _ : state) {
     level.frame();
     ++frames;
   }
-  state.counters["allocs_per_frame"] = double(bench_support::allocations() - before) / double(frames ? frames : 1);
+  bench_support::sort_allocations(false);
+  const double n = double(frames ? frames : 1);
+  const auto own = bench_support::own_allocations() - own_before;
+  state.counters["allocs_per_frame"] = double(own) / n;
+  // The window's draw alone, the workbench's panels included: the game's step left out.
+  state.counters["draw_allocs_per_frame"] = double(level.draw_allocations - draw_before) / n;
+  state.counters["driver_allocs_per_frame"] = double(bench_support::allocations() - before - own) / n;
   state.SetLabel(open ? "workbench open, an enemy selected" : "workbench closed");
 }
 BENCHMARK(BM_FightFrameInTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);

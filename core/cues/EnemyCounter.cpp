@@ -46,6 +46,7 @@ void EnemyCounter::fields(engine::field_visitor& v) {
   engine::field(v, "Count", Count);
   engine::field(v, "Avoid", Avoid);
   engine::field(v, "Gap", Gap);
+  engine::field(v, "HideOnLevels", HideOnLevels);
 }
 
 // Screen pixels run up from the bottom: the panel goes down by lowering its box.
@@ -83,6 +84,7 @@ void EnemyCounter::on_first_frame() { on_frame(); }
 int EnemyCounter::Wanted() const {
   const GameManager* gm = GameManager::ins.get();
   if (!gm || !gm->IsGameStarted) return -1;
+  if (std::find(HideOnLevels.begin(), HideOnLevels.end(), gm->PlayedLevel) != HideOnLevels.end()) return -1;
   const PlayerScript* player = PlayerScript::instance.get();
   if (player && player->IsDie) return -1;
   const int left = enemies_to_clear(*gm, player ? player->AllTracks.get() : nullptr);

@@ -6,6 +6,9 @@
 // The panel stands where its template puts it unless it would cover one of the HUD pieces in
 // `Avoid` that shows now (a level's own strip, a narrow screen's level row): then it stands
 // below the lowest piece it would cover, `Gap` canvas units apart, so both read at any aspect.
+//
+// `HideOnLevels` names the levels (by their index in the game manager's `Levels`) whose goal is
+// opened or solved rather than shot, such as a vault door counted as the level's one enemy.
 
 #include <string>
 #include <string_view>
@@ -32,6 +35,7 @@ class EnemyCounter : public engine::behaviour<EnemyCounter> {
   engine::Ref<engine::text_label> Count;
   std::vector<engine::Ref<engine::game_object>> Avoid;
   float Gap = 8;
+  std::vector<int> HideOnLevels;
 
   void fields(engine::field_visitor& v) override;
   void on_first_frame() override;

@@ -32,6 +32,7 @@ void animator::fields(field_visitor& v) {
   field(v, "parameters", parameters);
   field(v, "speed", speed);
   // The set-up may have been written: names are resolved again before the next frame.
+  if (!v.writes()) return;
   resolved_.clear();
   leaving_.clear();
 }

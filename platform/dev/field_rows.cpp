@@ -57,6 +57,8 @@ class row_collector final : public field_visitor {
                 std::size_t record = none)
       : rows_(rows), next_(next), layers_(layers), depth_(depth), record_(record) {}
 
+  [[nodiscard]] bool writes() const override { return false; }
+
   void visit(std::string_view name, bool& v) override { row(name, field_kind::boolean).value = v; }
   void visit(std::string_view name, int& v) override { row(name, field_kind::integer).value = v; }
   void visit(std::string_view name, float& v) override {

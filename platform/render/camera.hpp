@@ -33,6 +33,10 @@ class camera : public behaviour<camera> {
   // A turn of the drawn view only, on top of the object's pose (a shake): set by code each
   // frame; rays, screen points and the transform itself ignore it.
   quat view_offset{1, 0, 0, 0};
+  // How much colour the edges of the drawn view lose, 0 (none, and no cost) to 1 (grey at the
+  // very edge); the centre keeps its colour. Set by code (the player's low health); the
+  // strongest of the frame's cameras applies to the whole 3D view, under the UI.
+  float edge_desaturation = 0;
 
   void fields(field_visitor& v) override;
 

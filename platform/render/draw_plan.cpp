@@ -47,8 +47,11 @@ camera_pass& start_pass(frame_plan& out, std::size_t index, const camera& c, flo
   p.aspect = aspect;
   p.clear = c.clear;
   p.clear_color = c.clear_color;
+  p.edge_desaturation = c.edge_desaturation;
   p.opaque.clear();
   p.transparent.clear();
+  reserve_for_a_fight(p.opaque, 512);
+  reserve_for_a_fight(p.transparent, 256);
   return p;
 }
 
@@ -107,6 +110,10 @@ void build_frame_plan(scene& s, vec2 screen_size, frame_plan& out) {
   cams.clear();
   renderers.clear();
   lights.clear();
+  // Room for a fight's worth from the first frame, so spawned bullets, marks and bits climbing
+  // to a new count do not regrow the lists.
+  reserve_for_a_fight(renderers, 1024);
+  reserve_for_a_fight(lights, 32);
   const environment* env = nullptr;
   s.for_each_object([&](game_object& o) {
     if (!o.active_in_hierarchy()) return;

@@ -48,6 +48,7 @@ struct camera_pass {
   float aspect = 1;
   bool clear = true;
   engine::color clear_color{0, 0, 0, 1};
+  float edge_desaturation = 0;  // the camera's: how much colour the view's edges lose
   std::vector<draw_item> opaque;
   std::vector<draw_item> transparent;
 };
@@ -101,6 +102,12 @@ class frame_plan {
   std::vector<const renderer*> renderers_;
   std::vector<const point_light*> lights_;
 };
+
+// Makes room for at least `n` in a list the draw keeps from frame to frame (a no-op once it has).
+template <class T>
+void reserve_for_a_fight(std::vector<T>& v, std::size_t n) {
+  if (v.capacity() < n) v.reserve(n);
+}
 
 // Fills `out` (cleared first) for a screen of this size in pixels. Textures named by file are
 // looked up in the shared texture library; a name that cannot be loaded is reported once in

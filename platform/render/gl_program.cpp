@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/render/shader_cache.hpp"
+#include "platform/render/gl_shader_cache.hpp"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include "platform/render/gl_renderer.hpp"
 
 
+#include <algorithm>
 #include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/render/gl_api.hpp"
+#include "platform/render/gl_edge_desaturation.hpp"
 #include "platform/render/gl_program.hpp"
 #include "platform/render/gl_shadow_map.hpp"
 #include "platform/render/renderer.hpp"
@@ -185,6 +187,7 @@ struct gl_renderer::state {
           light = -1;
   } u_sky;
   std::unique_ptr<gl_shadow_map> shadows;
+  std::unique_ptr<gl_edge_desaturation> edges = std::make_unique<gl_edge_desaturation>();
   shadow_casters casters;
   mat4 light_view_proj{1};
   bool shadows_drawn = false;
@@ -285,6 +288,7 @@ gl_renderer::~gl_renderer() {
   glDeleteBuffers(1, &s.ui_vbo);
   glDeleteVertexArrays(1, &s.ui_vao);
   s.shadows.reset();
+  s.edges.reset();
   glDeleteVertexArrays(1, &s.empty_vao);
   glDeleteProgram(s.sky_program);
   glDeleteProgram(s.shadow_program);
@@ -662,7 +666,13 @@ void gl_renderer::draw(const frame_plan& plan, const ui_draw_list& ui, int width
     glViewport(0, 0, s.width, s.height);
     s.clock.lap(&draw_step_times::shadow_ms);
   }
-  for (const camera_pass& pass : plan.passes) s.draw_pass(pass, plan.lighting, counters_);
+  float edge_desaturation = 0;
+  for (const camera_pass& pass : plan.passes) {
+    s.draw_pass(pass, plan.lighting, counters_);
+    edge_desaturation = std::max(edge_desaturation, pass.edge_desaturation);
+  }
+  // Over the whole 3D view, hands and scope included, and under the UI, which stays readable.
+  if (edge_desaturation > 0) s.edges->apply(s.fbo, s.width, s.height, edge_desaturation, s.empty_vao);
   s.draw_ui(ui, counters_);
   s.clock.lap(&draw_step_times::ui_ms);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

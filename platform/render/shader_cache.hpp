@@ -4,7 +4,8 @@
 // renderer, version) and the shader sources: a new driver or an edited shader misses and is
 // linked afresh. A file that is damaged, cut short or made for another key is ignored with a
 // log line and replaced; a binary the driver refuses is linked afresh the same way. The files
-// are cache entries (platform/store/cache_file.hpp) in the cache's "shaders" folder.
+// are cache entries (platform/store/cache_file.hpp) in the cache's "shaders" folder. This half
+// knows no GL; platform/render/gl_shader_cache.hpp asks the driver.
 
 #include <cstdint>
 #include <filesystem>
@@ -44,11 +45,5 @@ class shader_cache {
  private:
   std::filesystem::path folder_;
 };
-
-// The GL side, for the renderer's link step (a current GL context): a program made from the
-// cached binary of these sources, or 0 when there is none (or the driver keeps no binaries).
-[[nodiscard]] unsigned cached_program(const char* vertex, const char* fragment);
-// Keeps a freshly linked program's binary for the next start.
-void keep_program(unsigned program, const char* vertex, const char* fragment);
 
 }  // namespace engine

@@ -42,6 +42,11 @@ void shadow_casters::match(const std::vector<entry>& of, const std::vector<entry
 
 void shadow_casters::update(const std::vector<draw_item>& opaque, const mat4& light_view_proj) {
   now_.clear();
+  if (now_.capacity() < 512) {
+    for (auto* v : {&now_, &last_, &bake_}) reserve_for_a_fight(*v, 512);
+    for (auto* v : {&still_, &kept_, &baked_now_}) reserve_for_a_fight(*v, 512);
+    for (auto* v : {&baked_items_, &moving_items_}) reserve_for_a_fight(*v, 512);
+  }
   for (const draw_item& item : opaque) {
     // A skinned body's bones carry it away from its mesh's box: it is never left out.
     const bool skinned = item.shape->skinned();

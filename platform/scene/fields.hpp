@@ -57,6 +57,9 @@ class record_access {
 class field_visitor {
  public:
   virtual ~field_visitor() = default;
+  // False for a visitor that only reads (a display of the values), so that a component may keep
+  // what it derived from its fields instead of deriving it again.
+  [[nodiscard]] virtual bool writes() const { return true; }
   virtual void visit(std::string_view name, bool& v) = 0;
   virtual void visit(std::string_view name, int& v) = 0;
   virtual void visit(std::string_view name, float& v) = 0;

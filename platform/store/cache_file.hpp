@@ -2,8 +2,10 @@
 // Files of work done once and kept between runs (linked shaders, baked glyphs), which a start
 // may use instead of doing the work again. An entry holds a body for a key: the file is named
 // after the key's hash and checked on read (its key, its size, a checksum), so a file that is
-// damaged, cut short or made for another key reads as absent, with the reason. Losing an entry
-// costs only the work again; a cache is never a place for anything that must be kept.
+// damaged, cut short or made for another key reads as absent, with the reason. Bodies are stored
+// run-length coded (cache_file_coding.hpp), which shrinks mostly empty glyph pages to a fraction.
+// Losing an entry costs only the work again; a cache is never a place for anything that must be
+// kept.
 //
 // The cache lives in $XDG_CACHE_HOME/trackshot, else ~/.cache/trackshot. TRACKSHOT_CACHE names
 // another folder, or turns every cache off with "off". The web build keeps no cache.

@@ -197,11 +197,16 @@ std::vector<canvas*> ui_system::known_canvases(scene& s) {
 }
 
 namespace {
-// Sibling indices from the root down: comparing them gives scene order.
-std::vector<int> scene_position(const transform& t) {
-  std::vector<int> path;
+// Sibling indices from the root down, into `path` (its storage kept): comparing them gives
+// scene order.
+void scene_position(const transform& t, std::vector<int>& path) {
+  path.clear();
   for (const transform* at = &t; at; at = at->parent()) path.push_back(at->sibling_index());
   std::reverse(path.begin(), path.end());
+}
+std::vector<int> scene_position(const transform& t) {
+  std::vector<int> path;
+  scene_position(t, path);
   return path;
 }
 }  // namespace
@@ -226,8 +231,17 @@ std::vector<canvas*> ui_system::canvases_in_order(scene& s) {
 
 const std::vector<canvas*>& ui_system::ordered_canvases(scene& s) {
   if (order_structure_ != s.structure_version() || order_canvases_ != canvases_changed_) {
-    placed_canvases_.clear();
-    for (canvas* c : known_canvases(s)) placed_canvases_.push_back({c, scene_position(c->get_transform())});
+    // Rebuilt over the kept entries: a spawn or a destroy changes the structure every few frames.
+    std::size_t n = 0;
+    for (const auto& r : canvases_) {
+      canvas* c = r.get();
+      if (!c || c->destroy_pending()) continue;
+      if (n == placed_canvases_.size()) placed_canvases_.emplace_back();
+      placed_canvas& p = placed_canvases_[n++];
+      p.c = c;
+      scene_position(c->get_transform(), p.position);
+    }
+    placed_canvases_.resize(n);
     order_structure_ = s.structure_version();
     order_canvases_ = canvases_changed_;
   }

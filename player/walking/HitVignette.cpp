@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_source.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/scene/fields.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/transform.hpp"
@@ -28,13 +29,14 @@ void HitVignette::fields(engine::field_visitor& v) {
   engine::field(v, "Direction", Direction);
   engine::field(v, "DarkEdges", DarkEdges);
   engine::field(v, "DarkAlpha", DarkAlpha);
+  engine::field(v, "EdgeDesaturation", EdgeDesaturation);
   engine::field(v, "Heartbeat", Heartbeat);
 }
 
 void HitVignette::on_first_frame() {
   if (HealthFill) last_fill_ = HealthFill->fill_amount();
   set_children_alpha(get_transform(), 0);
-  ShowDanger(0);
+  ShowDanger(0, 0);
 }
 
 void HitVignette::on_frame() {
@@ -49,11 +51,12 @@ void HitVignette::on_frame() {
     if (Beat(dt) && Heartbeat) Heartbeat->play();
     const float pulse = 0.5f + 0.5f * std::cos(beat_ / beat_seconds * two_pi);
     alpha = std::max(alpha, LowHealthAlpha * pulse);
-    ShowDanger(DarkAlpha * (0.8f + 0.2f * pulse));
+    const float swell = 0.8f + 0.2f * pulse;
+    ShowDanger(DarkAlpha * swell, EdgeDesaturation * swell);
   } else {
     beat_ = 0;
     beating_ = false;
-    ShowDanger(0);
+    ShowDanger(0, 0);
   }
   set_children_alpha(get_transform(), alpha);
 }
@@ -76,8 +79,12 @@ bool HitVignette::Beat(float dt) {
   return first || beat_ < before;
 }
 
-void HitVignette::ShowDanger(float alpha) {
+// A hidden HUD leaves no grey edges behind it.
+void HitVignette::on_disabled() { ShowDanger(0, 0); }
+
+void HitVignette::ShowDanger(float alpha, float desaturation) {
   if (DarkEdges) set_children_alpha(DarkEdges->get_transform(), alpha);
+  if (engine::camera* cam = engine::camera::main(scene_ref())) cam->edge_desaturation = desaturation;
 }
 
 }  // namespace trackshot

@@ -4,8 +4,9 @@
 // the hit `Direction` shows where the shot came from and the camera shakes. Below `LowHealth`
 // of a full bar the player is in danger: the red edges beat faintly once a second, the
 // `DarkEdges` (images on its children, nested strips that darken most at the very edge) close
-// in, and the `Heartbeat` sounds on every beat,
-// until the health is back or the level ends. Only the look: it reads the bar, changes nothing.
+// in, the colour drains from the edges of the view (`EdgeDesaturation`, through the main
+// camera) and the `Heartbeat` sounds on every beat, until the health is back or the level
+// ends. Only the look: it reads the bar, changes nothing.
 
 #include <string_view>
 
@@ -34,11 +35,13 @@ class HitVignette : public engine::behaviour<HitVignette> {
   engine::Ref<HitDirection> Direction;
   engine::Ref<engine::game_object> DarkEdges;
   float DarkAlpha = 0.35f;
+  float EdgeDesaturation = 0.8f;
   engine::Ref<engine::audio_source> Heartbeat;
 
   void fields(engine::field_visitor& v) override;
   void on_first_frame() override;
   void on_frame() override;
+  void on_disabled() override;
 
   // How strongly the edges show now, 0 to 1.
   [[nodiscard]] float Strength() const { return strength_; }
@@ -49,7 +52,7 @@ class HitVignette : public engine::behaviour<HitVignette> {
   void Hurt();
   // Advances the beat; true on the frame a new beat starts.
   bool Beat(float dt);
-  void ShowDanger(float alpha);
+  void ShowDanger(float alpha, float desaturation);
 
   float last_fill_ = 1;
   float strength_ = 0;

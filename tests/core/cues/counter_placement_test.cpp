@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int warehouse = 0;
+constexpr int vault = 7;
 constexpr int chopper = 9;
 
 struct screen {
@@ -67,6 +68,14 @@ TEST_F(CounterPlacement, WithNothingInItsWayTheCounterStandsAtItsOwnPlace) {
   const engine::rect counter = box("enemy_counter");
   EXPECT_NEAR(counter.x + counter.w, 706, 1);
   EXPECT_NEAR(counter.y + counter.h, 1280 - 104, 1);
+}
+
+// The Vault's one counted enemy is its door, opened by the code rather than shot: no counter.
+TEST_F(CounterPlacement, AVaultWhoseGoalIsOpenedShowsNoCounter) {
+  play(vault, screens.front());
+  const engine::game_object* panel = runner->current().find_by_id("enemy_counter");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->active_in_hierarchy());
 }
 
 }  // namespace

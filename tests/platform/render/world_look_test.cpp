@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/game_window.hpp"
 #include "platform/input/input_state.hpp"
@@ -149,6 +151,46 @@ TEST_F(WorldLook, TheSkyGradesUpwardAndFarSurfacesFade) {
   const float far_box = luminance(at(f, cam.world_to_screen_point({1.2f, 1, 56.5f})));
   EXPECT_LT(near_box, 60) << "a near dark box stays dark";
   EXPECT_GT(far_box, 160) << "a far dark box fades into the fog";
+}
+
+
+// The closing pass drains the colour from the edges of the 3D view and leaves its centre alone;
+// at 0 the frame is exactly what it was without it.
+TEST_F(WorldLook, TheViewsEdgesLoseTheirColourAsTheCameraAsks) {
+  box("Wall", {0, 1, 6}, {40, 40, 1}, {0.9f, 0.25f, 0.1f, 1});
+  auto& cam = camera_at({0, 1, 0}, {0, 0, 0});
+  const auto saturation = [](engine::color32 c) {
+    const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    return hi == 0 ? 0.0f : static_cast<float>(hi - lo) / static_cast<float>(hi);
+  };
+  const engine::texture plain = frame();
+  struct probe {
+    const char* where;
+    int x, y;
+  };
+  const std::vector<probe> edges = {{"left", 3, 240}, {"right", 266, 240}, {"top", 135, 476}, {"bottom", 135, 3}};
+  const engine::color32 centre = plain.get_pixel32(135, 240);
+  ASSERT_GT(saturation(centre), 0.6f) << "the wall is not colourful enough to show the change";
+  float last = 5;
+  for (const float strength : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(strength);
+    cam.edge_desaturation = strength;
+    const engine::texture f = frame();
+    const engine::color32 c = f.get_pixel32(135, 240);
+    EXPECT_EQ(c.r, centre.r);
+    EXPECT_EQ(c.g, centre.g);
+    EXPECT_EQ(c.b, centre.b);
+    float sum = 0;
+    for (const probe& p : edges) {
+      const float before = saturation(plain.get_pixel32(p.x, p.y)), now = saturation(f.get_pixel32(p.x, p.y));
+      if (strength == 0) EXPECT_EQ(now, before) << p.where;
+      else EXPECT_LT(now, before * (1 - 0.25f * strength)) << p.where;
+      sum += now;
+    }
+    EXPECT_LT(sum, last) << "a stronger setting did not drain more colour";
+    last = sum;
+  }
+  EXPECT_LT(saturation(frame().get_pixel32(3, 240)), 0.05f) << "at full strength the very edge is grey";
 }
 
 }  // namespace

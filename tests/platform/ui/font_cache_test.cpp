@@ -56,6 +56,8 @@ TEST_F(FontCache, APageReadBackIsThePageBaked) {
   if (!first) return;
   const engine::glyph_page& baked = first->page(40);
   ASSERT_FALSE(entry().empty()) << "the baked page is kept";
+  const auto side = static_cast<std::uintmax_t>(baked.atlas->width());
+  EXPECT_LT(fs::file_size(entry()), side * side / 3) << "the page's empty alpha is stored compactly";
   auto second = open();
   expect_same(baked, second->page(40));
 }

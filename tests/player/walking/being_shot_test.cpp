@@ -1,6 +1,6 @@
 // The player's side of enemy fire, on the small test level: a hurt shows where the shot came
 // from and shakes the drawn view (never the camera the aim ray is cast from), and low health
-// beats a heart and darkens the edges.
+// beats a heart, darkens the edges and drains their colour.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +137,7 @@ TEST_F(BeingShotTest, LowHealthBeatsTheHeartOnceASecondAndDarkensTheEdgesUntilIt
   EXPECT_TRUE(vignette->InDanger());
   EXPECT_EQ(w->audio.play_count("heartbeat"), 1) << "no beat on entering danger";
   EXPECT_GT(dark_alpha(), 0.2f);
+  EXPECT_GT(view->edge_desaturation, 0.5f) << "the view's edges keep their colour in danger";
   w->seconds(2.5f);
   EXPECT_EQ(w->audio.play_count("heartbeat"), 3);
 
@@ -144,6 +145,7 @@ TEST_F(BeingShotTest, LowHealthBeatsTheHeartOnceASecondAndDarkensTheEdgesUntilIt
   w->step();
   EXPECT_FALSE(vignette->InDanger());
   EXPECT_EQ(dark_alpha(), 0);
+  EXPECT_EQ(view->edge_desaturation, 0);
   w->seconds(2);
   EXPECT_EQ(w->audio.play_count("heartbeat"), 3);
 
