@@ -60,12 +60,6 @@ int bad_argument(const std::string& why) {
   return exit_bad_argument;
 }
 
-engine::component_registry make_registry() {
-  engine::component_registry registry;
-  register_all_components(registry);
-  return registry;
-}
-
 int write_schema(const engine::component_registry& registry, const std::string& file) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << engine::scene_schema(registry).dump(2) << "\n";
@@ -186,178 +180,237 @@ int level_qa_main(const engine::component_registry& registry, const engine::asse
   }
 }
 
-}  // namespace
+// What a run of the game holds while it plays, in the order it is made (and so unmade in
+// reverse). The browser's frame loop leaves `main` by unwinding the stack and calls back for each
+// frame, so all of it lives here, outside the stack the unwinding clears.
+struct game_run {
+  std::vector<std::string> args;
+  std::optional<engine::app_options> options;
+  trackshot::autoplay_options demo;
+  engine::component_registry registry;
+  engine::asset_roots assets;
+  std::string scene_file;
+  std::optional<replay_setup> replaying;
+  std::ifstream script_file;
+  std::istream* script = nullptr;
+  std::optional<trackshot::scratch_folder> scratch;
+  std::optional<engine::folder_lock> lock;
+  std::optional<engine::key_store> keys;
+  std::optional<engine::local_analytics> analytics;
+  engine::input_state input;
+  std::unique_ptr<engine::app_window> window;
+  std::unique_ptr<engine::audio_output> audio;
+  engine::scene_services services;
+  engine::clip_library clips;
+  engine::layer_names layers;
+  std::optional<engine::local_ad_provider> ads;
+  std::optional<engine::scene_runner> runner;
+  std::unique_ptr<engine::recorder> recorder;
+  offscreen_pictures offscreen;
+  std::optional<engine::automation> driver;
+  std::function<bool()> hold_frame;
+#ifndef __EMSCRIPTEN__
+  std::unique_ptr<engine::workbench> examining;
+#endif
+  std::optional<engine::watched_frames> watching_bot;
+  engine::app_loop_settings loop;
+  std::optional<hot_reload> watching;
+  std::optional<save_notice> notice;
 
-int game_main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  int ended(int code) { return recorder ? end_recording(*replaying, *recorder, *runner, code) : code; }
+  bool take_picture(const std::filesystem::path& f, std::string* e) {
+    if (window) return window->screenshot(f, e);
+    return offscreen.take(runner->current(), f, e);
+  }
+};
+
+// The command line read and the runs that need no save folder (help, schema, level QA, replay)
+// done; nullopt goes on to play.
+std::optional<int> read_command_line(game_run& run, int argc, char** argv) {
+  run.args.assign(argv + 1, argv + argc);
   std::string error;
-  const auto options = engine::app_options::parse(args, &error);
-  if (!options) return bad_argument(error);
-  if (options->help) {
+  run.options = engine::app_options::parse(run.args, &error);
+  if (!run.options) return bad_argument(error);
+  const engine::app_options& options = *run.options;
+  if (options.help) {
     std::fputs(engine::app_options::usage(), stdout);
     return exit_ok;
   }
-
-  trackshot::autoplay_options demo;
-  if (options->demo && !trackshot::parse_autoplay_arguments(options->demo_args, &demo, &error))
+  if (options.demo && !trackshot::parse_autoplay_arguments(options.demo_args, &run.demo, &error))
     return bad_argument(error);
 
-  const engine::component_registry registry = make_registry();
+  register_all_components(run.registry);
   // Scenes call their bindings through their loader's registry; this one serves code that still
   // asks for the process-wide registry.
-  engine::ui_system::set_registry(&registry);
-  if (!options->write_schema.empty()) return write_schema(registry, options->write_schema);
+  engine::ui_system::set_registry(&run.registry);
+  if (!options.write_schema.empty()) return write_schema(run.registry, options.write_schema);
 
-  const engine::asset_roots assets =
-      engine::asset_roots::standard(options->assets, engine::asset_roots::running_executable());
-  std::string scene_file = options->scene.empty() ? engine::find_default_scene(assets) : options->scene;
-  if (scene_file.empty())
-    return bad_argument("no scene: no asset root (" + assets.describe() +
+  run.assets = engine::asset_roots::standard(options.assets, engine::asset_roots::running_executable());
+  run.scene_file = options.scene.empty() ? engine::find_default_scene(run.assets) : options.scene;
+  if (run.scene_file.empty())
+    return bad_argument("no scene: no asset root (" + run.assets.describe() +
                         ") holds scenes/game.scene.json; name one with --scene or --assets");
 
-  if (options->qa) return level_qa_main(registry, assets, scene_file, *options);
-  const replay_setup replaying{registry, assets, scene_file, *options};
-  if (!options->replay.empty()) return replay_main(replaying, options->replay);
+  if (options.qa) return level_qa_main(run.registry, run.assets, run.scene_file, options);
+  run.replaying.emplace(replay_setup{run.registry, run.assets, run.scene_file, options});
+  if (!options.replay.empty()) return replay_main(*run.replaying, options.replay);
 
-  std::ifstream script_file;
-  std::istream* script = nullptr;
-  if (options->script == "-") {
-    script = &std::cin;
-  } else if (!options->script.empty()) {
-    script_file.open(options->script);
-    if (!script_file) return bad_argument("cannot read the script '" + options->script + "'");
-    script = &script_file;
+  if (options.script == "-") {
+    run.script = &std::cin;
+  } else if (!options.script.empty()) {
+    run.script_file.open(options.script);
+    if (!run.script_file) return bad_argument("cannot read the script '" + options.script + "'");
+    run.script = &run.script_file;
   }
+  return std::nullopt;
+}
 
+// The save folder, the window and sound, the services and the scene loaded; nullopt when it
+// all came up.
+std::optional<int> start_game(game_run& run) {
+  const engine::app_options& options = *run.options;
   // A bot's run keeps its progress apart from the player's unless told where.
-  std::optional<trackshot::scratch_folder> scratch;
-  if (options->demo && options->data.empty()) scratch.emplace("trackshot-autoplay");
-  const std::filesystem::path data = scratch                   ? scratch->path()
-                                     : options->data.empty() ? engine::key_store::default_folder()
-                                                             : std::filesystem::path(options->data);
+  if (options.demo && options.data.empty()) run.scratch.emplace("trackshot-autoplay");
+  const std::filesystem::path data = run.scratch             ? run.scratch->path()
+                                     : options.data.empty() ? engine::key_store::default_folder()
+                                                            : std::filesystem::path(options.data);
   // One game per save folder: a second one would race the first one's saves.
-  const engine::folder_lock lock(data);
-  if (lock.status() == engine::folder_lock::state::busy) {
-    std::fprintf(stderr, "trackshot: %s\n", lock.message().c_str());
+  run.lock.emplace(data);
+  if (run.lock->status() == engine::folder_lock::state::busy) {
+    std::fprintf(stderr, "trackshot: %s\n", run.lock->message().c_str());
     return exit_failed;
   }
-  if (lock.status() == engine::folder_lock::state::unavailable) engine::log::warning(lock.message());
+  if (run.lock->status() == engine::folder_lock::state::unavailable) engine::log::warning(run.lock->message());
   std::string warning;
-  engine::key_store keys = engine::key_store::open(data, &warning);
+  run.keys.emplace(engine::key_store::open(data, &warning));
   if (!warning.empty()) engine::log::warning(warning);
-  keys.set_log([](std::string line) { engine::log::warning(line); });
-  engine::local_analytics analytics(data, [](std::string line) { engine::log::info(line); });
-  engine::input_state input;
+  run.keys->set_log([](std::string line) { engine::log::warning(line); });
+  run.analytics.emplace(data, [](std::string line) { engine::log::info(line); });
 
   // The window opens before the scene loads so that the scene's first sounds already reach
   // the window build's output.
-  std::unique_ptr<engine::app_window> window;
-  const bool recording = !options->record.empty() || options->sync_test;
-  if (!options->headless && (!options->demo || options->show_bot) && !recording) {
+  const bool recording = !options.record.empty() || options.sync_test;
+  if (!options.headless && (!options.demo || options.show_bot) && !recording) {
     std::string why;
-    window = open_window(&why);
-    if (window) {
-      input.set_mouse_as_touch(true);
+    run.window = open_window(&why);
+    if (run.window) {
+      run.input.set_mouse_as_touch(true);
     } else {
       std::fprintf(stderr, "trackshot: the game window could not open (%s); running headless\n", why.c_str());
     }
   }
-  const std::unique_ptr<engine::audio_output> audio =
-      window ? open_audio() : std::make_unique<engine::silent_audio_output>();
+  run.audio = run.window ? open_audio() : std::make_unique<engine::silent_audio_output>();
 
-  engine::scene_services services;
-  services.keys = &keys;
-  services.analytics = &analytics;
-  services.input = &input;
-  services.audio = audio.get();
-  services.assets = &assets;
-  engine::clip_library clips;
-  services.clips = &clips;
-  engine::layer_names layers;
-  services.layers = &layers;
+  engine::scene_services& services = run.services;
+  services.keys = &*run.keys;
+  services.analytics = &*run.analytics;
+  services.input = &run.input;
+  services.audio = run.audio.get();
+  services.assets = &run.assets;
+  services.clips = &run.clips;
+  services.layers = &run.layers;
   engine::ad_provider_settings ad_settings;
-  ad_settings.fill = options->ads;
-  engine::local_ad_provider ads(ad_settings, [](std::string line) { engine::log::info(line); });
-  services.ads = &ads;
+  ad_settings.fill = options.ads;
+  run.ads.emplace(ad_settings, [](std::string line) { engine::log::info(line); });
+  services.ads = &*run.ads;
 
-  engine::scene_runner runner(registry, services, {scene_file, options->seed, options->frame_dt});
+  run.runner.emplace(run.registry, services, engine::scene_runner::settings{run.scene_file, options.seed, options.frame_dt});
   // Recorded and sync-tested runs are headless (the recorder holds the runner's frame hooks) and
   // start before the scene loads, from the keys it loads with.
-  std::unique_ptr<engine::recorder> recorder;
   if (recording)
-    recorder = std::make_unique<engine::recorder>(runner, options->seed, recorded_arguments(args),
-                                                  options->sync_test ? 1 : 60);
-  if (recorder && options->hash_frames) recorder->hash_every_frame(options->hash_frames->first, options->hash_frames->second);
-  const auto ended = [&](int code) { return recorder ? end_recording(replaying, *recorder, runner, code) : code; };
-  if (const auto errors = runner.load(); !errors.empty()) {
-    std::fprintf(stderr, "trackshot: %s: %s", scene_file.c_str(), engine::load_failure_message(errors).c_str());
+    run.recorder = std::make_unique<engine::recorder>(*run.runner, options.seed, recorded_arguments(run.args),
+                                                      options.sync_test ? 1 : 60);
+  if (run.recorder && options.hash_frames)
+    run.recorder->hash_every_frame(options.hash_frames->first, options.hash_frames->second);
+  if (const auto errors = run.runner->load(); !errors.empty()) {
+    std::fprintf(stderr, "trackshot: %s: %s", run.scene_file.c_str(), engine::load_failure_message(errors).c_str());
     return exit_failed;
   }
+  return std::nullopt;
+}
 
-  offscreen_pictures offscreen;
-  auto take_picture = [&](const std::filesystem::path& f, std::string* e) {
-    if (window) return window->screenshot(f, e);
-    return offscreen.take(runner.current(), f, e);
-  };
-  engine::automation driver(runner);
-  driver.set_screenshot(take_picture);
+// The automation driver and, over a window, the workbench.
+void attach_tools(game_run& run) {
+  engine::scene_runner& runner = *run.runner;
+  engine::automation& driver = run.driver.emplace(runner);
+  driver.set_screenshot([&run](const std::filesystem::path& f, std::string* e) { return run.take_picture(f, e); });
   driver.add_command("autoplay", "autoplay [levels N] [level INDEX] [no-fire] [no-shield]",
                      [&runner](std::string_view rest) { return autoplay_command(runner, rest); });
 
   // The workbench is over every windowed run: the player's, a script's and the bot's on show.
-  std::function<bool()> hold_frame;
 #ifndef __EMSCRIPTEN__
-  std::unique_ptr<engine::workbench> examining;
-  if (window) {
-    examining =
-        engine::open_workbench(driver, runner, static_cast<window_adapter&>(*window).game(), options->dev);
-    if (examining) hold_frame = [&examining] { return examining->hold_frame(); };
+  if (run.window) {
+    run.examining =
+        engine::open_workbench(driver, runner, static_cast<window_adapter&>(*run.window).game(), run.options->dev);
+    if (run.examining) run.hold_frame = [&run] { return run.examining->hold_frame(); };
   }
 #endif
+}
 
-  // Each frame the bot plays is drawn and held to the frame time, so it runs at real speed.
-  std::optional<engine::watched_frames> watching_bot;
-  if (options->demo && window) {
-    watching_bot.emplace(*window, options->frame_dt, hold_frame);
-    demo.after_frame = [&watching_bot](engine::scene& s) { watching_bot->after_frame(s); };
-  }
-  if (options->demo) return ended(trackshot::run_autoplay(demo, runner, std::cout));
-
-  engine::app_loop_settings loop;
-  loop.window = window.get();
-  loop.script = script;
+// The player's run, a script's or a headless one, through the app loop.
+int play(game_run& run) {
+  const engine::app_options& options = *run.options;
+  engine::app_loop_settings& loop = run.loop;
+  loop.window = run.window.get();
+  loop.script = run.script;
   loop.answers = &std::cout;
-  loop.frames = options->frames.value_or(window ? -1 : default_headless_frames);
-  std::optional<hot_reload> watching;
-  if (options->watch) {
+  loop.frames = options.frames.value_or(run.window ? -1 : default_headless_frames);
+  if (options.watch) {
     try {
-      watching.emplace(runner, std::vector<std::filesystem::path>{std::filesystem::path(scene_file).parent_path()});
+      run.watching.emplace(*run.runner,
+                           std::vector<std::filesystem::path>{std::filesystem::path(run.scene_file).parent_path()});
     } catch (const std::exception& e) {
       std::fprintf(stderr, "trackshot: --watch: %s\n", e.what());
       return exit_failed;
     }
-    loop.between_frames = [&watching] { watching->between_frames(); };
+    loop.between_frames = [&run] { run.watching->between_frames(); };
   }
-  loop.hold_frame = hold_frame;
-  save_notice notice(keys);
+  loop.hold_frame = run.hold_frame;
+  run.notice.emplace(*run.keys);
   // The recorder holds the runner's frame hooks; the loop's own would push it aside.
-  const auto after = [&notice](engine::scene& s) { notice.after_frame(s); };
-  if (recorder) {
-    recorder->also_after_frame(after);
+  const auto after = [&run](engine::scene& s) { run.notice->after_frame(s); };
+  if (run.recorder) {
+    run.recorder->also_after_frame(after);
   } else {
     loop.after_frame = after;
   }
-  const engine::app_loop_report report = engine::run_app_loop(runner, driver, loop);
+  const engine::app_loop_report report = engine::run_app_loop(*run.runner, *run.driver, loop);
 
-  if (!options->screenshot.empty()) {
+  if (!options.screenshot.empty()) {
     std::string why;
-    if (!take_picture(options->screenshot, &why)) {
+    if (!run.take_picture(options.screenshot, &why)) {
       std::fprintf(stderr, "trackshot: the screenshot failed: %s\n", why.c_str());
       return exit_failed;
     }
   }
-  if (!script) print_summary("run", runner, report.frames);
-  return ended(exit_ok);
+  if (!run.script) print_summary("run", *run.runner, report.frames);
+  return run.ended(exit_ok);
+}
+
+int run_game(game_run& run, int argc, char** argv) {
+  if (const auto done = read_command_line(run, argc, argv)) return *done;
+  if (const auto failed = start_game(run)) return *failed;
+  attach_tools(run);
+
+  // Each frame the bot plays is drawn and held to the frame time, so it runs at real speed.
+  if (run.options->demo && run.window) {
+    run.watching_bot.emplace(*run.window, run.options->frame_dt, run.hold_frame);
+    run.demo.after_frame = [&run](engine::scene& s) { run.watching_bot->after_frame(s); };
+  }
+  if (run.options->demo) return run.ended(trackshot::run_autoplay(run.demo, *run.runner, std::cout));
+  return play(run);
+}
+
+}  // namespace
+
+int game_main(int argc, char** argv) {
+  // Held by a static, not a local: in the browser the frame loop's unwinding passes through here
+  // and must leave the run alive for the frames that follow. A run that returns frees it.
+  static std::unique_ptr<game_run> run;
+  run = std::make_unique<game_run>();
+  const int code = run_game(*run, argc, argv);
+  run.reset();
+  return code;
 }
 
 }  // namespace trackshot

@@ -29,12 +29,12 @@ if(NOT EXISTS /usr/include/tiny_gltf.h)
 endif()
 file(CREATE_LINK /usr/include/tiny_gltf.h ${HOST_INCLUDE}/tiny_gltf.h SYMBOLIC)
 
-# This Emscripten's JavaScript exceptions: every call that may throw past a destructor goes out
-# through a JavaScript invoke_ wrapper and back. WebAssembly's own (-fwasm-exceptions) cost a
-# tenth to a fifth less a frame, but their cleanups also run for the browser loop's "unwind",
-# which leaves main so that the page's frames can run: the game's state, on main's stack, would
-# be destroyed under them (docs/web.md).
-set(TRACKSHOT_WEB_FLAGS "-fexceptions" CACHE STRING "Compile and link flags of the web build")
+# WebAssembly's own exceptions: a call that may throw costs nothing extra until it throws, where
+# this Emscripten's JavaScript exceptions (-fexceptions) send every such call out through a
+# JavaScript invoke_ wrapper and back. Their cleanups also run for the browser loop's "unwind",
+# which leaves main so that the page's frames can run; the app keeps its run in static storage
+# for that (app/game_main.cpp, docs/web.md).
+set(TRACKSHOT_WEB_FLAGS "-fwasm-exceptions" CACHE STRING "Compile and link flags of the web build")
 separate_arguments(WEB_FLAGS UNIX_COMMAND "${TRACKSHOT_WEB_FLAGS}")
 # The <coroutine> shim maps onto the experimental names, which this clang warns about.
 add_compile_options(${WEB_FLAGS} -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)

@@ -1,7 +1,9 @@
 // The web build against the native build, in one run:
-//   node bench/web/web_bench.mjs [SITE] [NATIVE]
+//   node bench/web/web_bench.mjs [SITE] [NATIVE] [OTHER_SITE]
 // 1. frame cost: the same bot run (level, seed) headless, WebAssembly under node against the
-//    native binary; the wall time of each over its frames, the best of a few runs;
+//    native binary; the wall time of each over its frames, the best of a few runs (with
+//    OTHER_SITE, a second web build, for instance with other TRACKSHOT_WEB_FLAGS, is timed in
+//    the same run beside the first; BENCH_RUNS sets the number of runs);
 // 2. the page: the first frame's time after navigation and the bytes a browser transfers,
 //    compressed (gzip, as a static server would send them);
 // 3. fps of each real level at 360 x 640 in headless Chromium on SwiftShader, played from START.
@@ -16,37 +18,41 @@ import { serve } from '../../tests/web/server.mjs';
 const root = new URL('../../', import.meta.url).pathname;
 const site = resolve(process.argv[2] || join(root, 'build/web/game/site'));
 const native = resolve(process.argv[3] || join(root, 'build/dev/trackshot'));
+const other = process.argv[4] && resolve(process.argv[4]);
 const { default: puppeteer } = await import(join(root, 'tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
 
-function timed(cmd, args) {
+function timed(cmd, args, cwd = site) {
   const start = process.hrtime.bigint();
-  const out = execFileSync(cmd, args, { encoding: 'utf8', cwd: site });
+  const out = execFileSync(cmd, args, { encoding: 'utf8', cwd });
   return { seconds: Number(process.hrtime.bigint() - start) / 1e9, out };
 }
 
-function frameCost(level, seed, runs = 3) {
+// The builds take turns in each round, so that a change in the shared machine's load falls on
+// all of them alike.
+function frameCost(level, seed, runs = Number(process.env.BENCH_RUNS) || 3) {
   const args = ['--headless', '--autoplay', '--level', String(level), '--levels', '1', '--seed', String(seed)];
-  const best = (cmd, pre) => {
-    let min = Infinity, out = '';
-    for (let i = 0; i < runs; ++i) {
-      const r = timed(cmd, [...pre, ...args, '--data', mkdtempSync(join(tmpdir(), 'trackshot-bench-'))]);
-      if (r.seconds < min) min = r.seconds, out = r.out;
+  const builds = [{ cmd: native, pre: [], cwd: site }, { cmd: 'node', pre: ['--no-experimental-fetch', join(site, 'trackshot.js')], cwd: site }];
+  if (other) builds.push({ cmd: 'node', pre: ['--no-experimental-fetch', join(other, 'trackshot.js')], cwd: other });
+  for (const b of builds) b.min = Infinity;
+  for (let i = 0; i < runs; ++i)
+    for (const b of builds) {
+      const r = timed(b.cmd, [...b.pre, ...args, '--data', mkdtempSync(join(tmpdir(), 'trackshot-bench-'))], b.cwd);
+      if (r.seconds < b.min) b.min = r.seconds, b.out = r.out;
     }
-    const line = JSON.parse(out.split('\n').find((l) => l.startsWith('{')));
+  const [n, w, o] = builds.map((b) => {
+    const line = JSON.parse(b.out.split('\n').find((l) => l.startsWith('{')));
     const frames = Math.round(line.game_time * 60);
-    const start = startup(cmd, pre);
-    return { ms: (1000 * (min - start)) / frames, frames, line, start };
-  };
-  const n = best(native, []);
-  const w = best('node', ['--no-experimental-fetch', join(site, 'trackshot.js')]);
-  return { level, native: n, wasm: w, ratio: w.ms / n.ms };
+    const start = startup(b, runs);
+    return { ms: (1000 * (b.min - start)) / frames, frames, line, start };
+  });
+  return { level, native: n, wasm: w, ratio: w.ms / n.ms, other: o, otherRatio: o && o.ms / n.ms };
 }
 
 // The same run's start-up alone (load the scene, no frame), taken off the bot run's time.
-function startup(cmd, pre, runs = 3) {
+function startup(build, runs) {
   let min = Infinity;
   for (let i = 0; i < runs; ++i)
-    min = Math.min(min, timed(cmd, [...pre, '--headless', '--frames', '0', '--data', mkdtempSync(join(tmpdir(), 'trackshot-bench-'))]).seconds);
+    min = Math.min(min, timed(build.cmd, [...build.pre, '--headless', '--frames', '0', '--data', mkdtempSync(join(tmpdir(), 'trackshot-bench-'))], build.cwd).seconds);
   return min;
 }
 
@@ -101,13 +107,17 @@ async function browserFigures(levels) {
 const levelNames = readdirSync(join(root, 'scenes/levels')).filter((f) => /^\d\d_.*\.json$/.test(f)).sort()
   .map((f, index) => ({ index, name: f.slice(3, -5).replace(/_/g, ' ') }));
 
-console.log('frame cost, headless bot run, seed 1 (best of 3; the wall time less the start-up alone, over the frames)');
-console.log('level | frames | native ms/frame | wasm ms/frame | ratio | start-up native / wasm s');
+console.log(`frame cost, headless bot run, seed 1 (best of ${Number(process.env.BENCH_RUNS) || 3}; the wall time less the start-up alone, over the frames)`);
+console.log('level | frames | native ms/frame | wasm ms/frame | ratio | start-up native / wasm s' +
+            (other ? ` | ${other}: ms/frame | ratio` : ''));
 for (const level of [0, 1, 2, 6, 8]) {
   const c = frameCost(level, 1);
+  const same = [c.wasm, c.other].every((w) => !w || JSON.stringify(c.native.line) === JSON.stringify(w.line));
   console.log(`${levelNames[level].name} | ${c.native.frames} | ${c.native.ms.toFixed(3)} | ${c.wasm.ms.toFixed(3)} | ${c.ratio.toFixed(2)} | ${c.native.start.toFixed(2)} / ${c.wasm.start.toFixed(2)}` +
-              (JSON.stringify(c.native.line) === JSON.stringify(c.wasm.line) ? '' : '  (results differ!)'));
+              (c.other ? ` | ${c.other.ms.toFixed(3)} | ${c.otherRatio.toFixed(2)}` : '') + (same ? '' : '  (results differ!)'));
 }
+// BENCH_FRAME_COST_ONLY=1 stops here, for comparing builds' frame costs.
+if (process.env.BENCH_FRAME_COST_ONLY) process.exit(0);
 const size = transferred();
 console.log(`site: ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gz / 1e6).toFixed(2)} MB gzip-compressed`);
 const page = await browserFigures(levelNames);

@@ -17,7 +17,7 @@ const site = process.env.TRACKSHOT_SITE || new URL('../../build/web/game/site', 
 const native = process.env.TRACKSHOT_NATIVE || new URL('../../build/dev/trackshot', import.meta.url).pathname;
 const chromium = process.env.CHROMIUM || 'chromium';
 const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-// Every level: the browser's bot wins each, with the same result lines as the native bot.
+// Every level: the browser's bot wins each, with the same result lines and states as the native bot.
 const botLevels = ['Warehouse', 'Ember Grove', 'Rooftops', 'Checkpoint', 'Arcane Keep', 'Ridge', 'Dockside', 'Vault',
                    'Corridors', 'Chopper', 'Arrest', 'Rush Hour', 'Rink', 'Demolition']
   .map((name, index) => ({ index, name }));
@@ -398,10 +398,12 @@ for (const { index, name } of botLevels) {
     assert.deepEqual(web.problems, []);
     const expected = nativeBot(index, seed);
     assert.equal(JSON.parse(web.results[0]).result, 'won', `${name}: ${web.results[0]}`);
-    if (JSON.stringify(web.results) === JSON.stringify(expected.results)) return;
-    const where = firstDifference(web.recording, expected.recording) +
-                  await exactDifference(index, seed, web.recording, expected.recording);
+    // The same results, and the same state at every once-a-second checkpoint on the way.
+    const parting = firstDifference(web.recording, expected.recording);
+    if (JSON.stringify(web.results) === JSON.stringify(expected.results) && parting === 'the recordings agree') return;
+    const where = parting + await exactDifference(index, seed, web.recording, expected.recording);
     assert.deepEqual(web.results, expected.results,
                      `${name} with seed ${seed}: the browser's bot and the native bot differ: ${where}`);
+    assert.fail(`${name} with seed ${seed}: the same results, but the runs' states part: ${where}`);
   });
 }
