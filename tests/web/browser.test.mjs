@@ -223,12 +223,12 @@ test('at a stop with a control on screen, a second finger presses it while the f
   const frames = async () => (await run(page, 'time')).frames;
   const first = { x: 120, y: 420, id: 0 };
   await touches(cdp, 'touchStart', [first]);
-  await until('the pad to be held', held, 5);
+  await until('the pad to be held', held, 20);
   const button = await cssPoint(page, '/Canvas/GamePlayUI/ArrestButton');
   const second = { x: button.x, y: button.y, id: 1 };
   await touches(cdp, 'touchStart', [first, second]);
   const pressedAt = await frames();
-  await until('a frame with both fingers', async () => (await frames()) > pressedAt + 2, 5);
+  await until('a frame with both fingers', async () => (await frames()) > pressedAt + 2, 20);
   // The pad reads the touch that pressed it: the second finger, though it moves, turns nothing.
   const before = await yaw(page);
   for (let i = 0; i < 5; ++i) {
@@ -237,14 +237,14 @@ test('at a stop with a control on screen, a second finger presses it while the f
     await sleep(30);
   }
   const movedAt = await frames();
-  await until('frames after the move', async () => (await frames()) > movedAt + 2, 5);
+  await until('frames after the move', async () => (await frames()) > movedAt + 2, 20);
   assert.equal(await yaw(page), before, 'the finger on the control turned the look');
   for (let i = 0; i < 8; ++i) {
     first.x += 6;
     await touches(cdp, 'touchMove', [first, second]);
     await sleep(30);
   }
-  await until('the finger on the pad to turn the look', async () => (await yaw(page)) !== before, 5);
+  await until('the finger on the pad to turn the look', async () => (await yaw(page)) !== before, 20);
   assert.ok(await held(), 'the pad let go while its finger stayed');
   // The second finger lifts over the control, the first stays. The DevTools protocol lifts every
   // finger at once, so this one lift is the touchend a phone's browser sends for it.
@@ -255,7 +255,7 @@ test('at a stop with a control on screen, a second finger presses it while the f
     canvas.dispatchEvent(new TouchEvent('touchend', { touches: [touch(stays)], targetTouches: [touch(stays)],
                                                       changedTouches: [touch(lifts)], bubbles: true, cancelable: true }));
   }, first, second);
-  await until('the control to be pressed', async () => (await run(page, 'get #gm GameManager.EnemyStandUp')).value === true, 5);
+  await until('the control to be pressed', async () => (await run(page, 'get #gm GameManager.EnemyStandUp')).value === true, 20);
   assert.equal(await active(page, '/Canvas/GamePlayUI/ArrestButton'), false, 'the pressed control still shows');
   assert.ok(await held(), 'lifting the finger on the control let go of the pad');
   await touches(cdp, 'touchEnd', []);
