@@ -75,6 +75,25 @@ class field_visitor {
   virtual void visit_record(std::string_view name, record_access& r) = 0;
 };
 
+// A visitor that looks only at references, through lists and records: the rest is passed by.
+class reference_visitor : public field_visitor {
+ public:
+  void visit(std::string_view, bool&) override {}
+  void visit(std::string_view, int&) override {}
+  void visit(std::string_view, float&) override {}
+  void visit(std::string_view, std::string&) override {}
+  void visit(std::string_view, vec2&) override {}
+  void visit(std::string_view, vec3&) override {}
+  void visit(std::string_view, quat&) override {}
+  void visit(std::string_view, color&) override {}
+  void visit(std::string_view, layer_mask&) override {}
+  void visit_enum(std::string_view, int&, std::span<const std::string_view>) override {}
+  void visit_list(std::string_view, list_access& l) override {
+    for (std::size_t i = 0; i < l.size(); ++i) l.visit_element(*this, i);
+  }
+  void visit_record(std::string_view, record_access& r) override { r.visit_fields(*this); }
+};
+
 // Enums take part by providing `std::span<const std::string_view> enum_names(E)` found by ADL.
 template <class E>
 concept named_enum = std::is_enum_v<E> && requires(E e) {

@@ -14,20 +14,10 @@ namespace engine {
 namespace {
 
 // Points references that aim inside a copied tree at the copy.
-class ref_remapper final : public field_visitor {
+class ref_remapper final : public reference_visitor {
  public:
   explicit ref_remapper(const std::vector<std::pair<handle_target*, handle_target*>>& map)
       : map_(map) {}
-  void visit(std::string_view, bool&) override {}
-  void visit(std::string_view, int&) override {}
-  void visit(std::string_view, float&) override {}
-  void visit(std::string_view, std::string&) override {}
-  void visit(std::string_view, vec2&) override {}
-  void visit(std::string_view, vec3&) override {}
-  void visit(std::string_view, quat&) override {}
-  void visit(std::string_view, color&) override {}
-  void visit(std::string_view, layer_mask&) override {}
-  void visit_enum(std::string_view, int&, std::span<const std::string_view>) override {}
   void visit_ref(std::string_view, ref_base& r, const ref_type&) override {
     handle_target* t = r.target();
     if (!t) return;
@@ -37,10 +27,6 @@ class ref_remapper final : public field_visitor {
         return;
       }
   }
-  void visit_list(std::string_view, list_access& l) override {
-    for (std::size_t i = 0; i < l.size(); ++i) l.visit_element(*this, i);
-  }
-  void visit_record(std::string_view, record_access& r) override { r.visit_fields(*this); }
 
  private:
   const std::vector<std::pair<handle_target*, handle_target*>>& map_;

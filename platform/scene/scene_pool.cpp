@@ -18,28 +18,14 @@ namespace {
 constexpr std::size_t most_parked_per_line = 256;
 
 // Gathers the template roots that reference fields point at (the originals a spawn copies).
-class template_finder final : public field_visitor {
+class template_finder final : public reference_visitor {
  public:
   explicit template_finder(std::vector<const game_object*>& found) : found_(found) {}
-  void visit(std::string_view, bool&) override {}
-  void visit(std::string_view, int&) override {}
-  void visit(std::string_view, float&) override {}
-  void visit(std::string_view, std::string&) override {}
-  void visit(std::string_view, vec2&) override {}
-  void visit(std::string_view, vec3&) override {}
-  void visit(std::string_view, quat&) override {}
-  void visit(std::string_view, color&) override {}
-  void visit(std::string_view, layer_mask&) override {}
-  void visit_enum(std::string_view, int&, std::span<const std::string_view>) override {}
   void visit_ref(std::string_view, ref_base& r, const ref_type&) override {
     const game_object* o = owner_of(r.target());
     if (!o || !o->is_template() || o->get_transform().parent()) return;
     if (std::find(found_.begin(), found_.end(), o) == found_.end()) found_.push_back(o);
   }
-  void visit_list(std::string_view, list_access& l) override {
-    for (std::size_t i = 0; i < l.size(); ++i) l.visit_element(*this, i);
-  }
-  void visit_record(std::string_view, record_access& r) override { r.visit_fields(*this); }
 
  private:
   static const game_object* owner_of(handle_target* t) {
