@@ -146,16 +146,21 @@ void live_a_little(game_object& copy) {
   if (copy.get_transform().child_count() > 1) copy.get_transform().child(1)->object().set_active(true);
 }
 
-}  // namespace
-
-TEST_F(CopyPool, ReusedCopyIsIndistinguishableFromANewOne) {
-  const template_case cases[] = {
+// The templates a pooled or made-ahead copy is checked against.
+const std::vector<template_case>& template_cases() {
+  static const std::vector<template_case> cases = {
       {"routine and inner reference", with_routine},
       {"body, collider and own copy rules", with_body},
       {"children, one inactive", with_children},
       {"text on a canvas", with_text},
   };
-  for (const template_case& c : cases) {
+  return cases;
+}
+
+}  // namespace
+
+TEST_F(CopyPool, ReusedCopyIsIndistinguishableFromANewOne) {
+  for (const template_case& c : template_cases()) {
     SCOPED_TRACE(c.name);
     scene sc;
     game_object& tmpl = c.build(sc, j);
@@ -334,13 +339,7 @@ TEST_F(CopyPool, ALineThatChangedShapeBuildsAnew) {
 }
 
 TEST_F(CopyPool, ACopyMadeAheadIsWhatANewCopyWouldBe) {
-  const template_case cases[] = {
-      {"routine and inner reference", with_routine},
-      {"body, collider and own copy rules", with_body},
-      {"children, one inactive", with_children},
-      {"text on a canvas", with_text},
-  };
-  for (const template_case& c : cases) {
+  for (const template_case& c : template_cases()) {
     SCOPED_TRACE(c.name);
     scene sc;
     game_object& tmpl = c.build(sc, j);
