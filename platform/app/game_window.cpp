@@ -19,6 +19,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/app/sdl_mouse_button.hpp"
 #include "platform/dev/window_tool.hpp"
 #include "platform/diag/log.hpp"
 #include "platform/input/input_state.hpp"
@@ -42,15 +43,6 @@ std::string key_name(SDL_Keycode key) {
   std::string name = SDL_GetKeyName(key);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
-}
-
-int mouse_button_index(Uint8 sdl_button) {
-  switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
-  }
 }
 
 // Copies a list's commands after those of `out`, moving their glyph ranges along.
@@ -217,7 +209,7 @@ bool game_window::poll(input_state& input) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const int b = mouse_button_index(e.button.button);
+        const int b = sdl_mouse_button_index(e.button.button);
         if (b < 0) break;
         input.set_mouse_position(
             window_to_screen({float(e.button.x), float(e.button.y)}, sdl_->window_size(), drawable()));

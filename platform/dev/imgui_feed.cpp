@@ -3,20 +3,9 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "platform/app/sdl_mouse_button.hpp"
+
 namespace engine {
-
-namespace {
-
-int button_index(Uint8 b) {
-  switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
-  }
-}
-
-}  // namespace
 
 imgui_feed::imgui_feed() {
   ImGuiIO& io = ImGui::GetIO();
@@ -45,7 +34,7 @@ void imgui_feed::feed(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int b = button_index(e.button.button);
+      const int b = sdl_mouse_button_index(e.button.button);
       if (b < 0) break;
       io.MousePos = ImVec2(float(e.button.x), float(e.button.y));
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/app/game_window.hpp"
+#include "platform/app/sdl_mouse_button.hpp"
 #include "platform/dev/workbench_state.hpp"
 #include "platform/dev/pick.hpp"
 #include "platform/diag/log.hpp"
@@ -17,15 +18,6 @@
 namespace engine {
 
 namespace {
-
-int button_index(Uint8 b) {
-  switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
-  }
-}
 
 // Makes the workbench's context current for a scope and puts back whichever was.
 class context_scope {
@@ -157,7 +149,7 @@ bool workbench::take(const SDL_Event& e) {
       return dragging || st.over_panel({float(e.motion.x), float(e.motion.y)});
     }
     case SDL_MOUSEBUTTONDOWN: {
-      const int b = button_index(e.button.button);
+      const int b = sdl_mouse_button_index(e.button.button);
       if (!st.open || b < 0) return false;
       st.feed->feed(e);
       const vec2 at{float(e.button.x), float(e.button.y)};
@@ -170,7 +162,7 @@ bool workbench::take(const SDL_Event& e) {
       return mine;
     }
     case SDL_MOUSEBUTTONUP: {
-      const int b = button_index(e.button.button);
+      const int b = sdl_mouse_button_index(e.button.button);
       if (b < 0) return false;
       if (st.open) st.feed->feed(e);
       // A release goes where its press went, even if the workbench closed in between.
